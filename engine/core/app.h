@@ -1,0 +1,78 @@
+// app.h -- the application object: the state that exists once per process
+// (quit flag, command line, frame rate, window handles, title, program folder)
+// and the one-message pump.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace Platform { struct Message; }
+
+class App {
+public:
+    using FocusCallback = void (*)(bool inactive);
+    // The window procedure: receives every message the pump takes.
+    using WindowProc = int64_t (*)(const Platform::Message& msg);
+
+    // The singleton; the first call clears the process-wide state.
+    static App& instance();
+    // Clears quit flag, argc, argv, frame rate and period, handles, inactive flag.
+    static void resetGlobals();
+    // Frame rate 60, period 16666 us, seeds rand() with time(). Always true.
+    static bool init();
+
+    static void quit();
+    static bool quitting();
+    // Only the run loop clears the quit flag, before its init callback.
+    static void clearQuit();
+
+    // Blocks for ms milliseconds; returns at once for 0.
+    static void sleep(int32_t ms);
+    // Folder of the program file, ending in '/'; empty when unknown. Computed once.
+    static std::string directory();
+    // The folder part of a path: up to and including the last '/', or empty.
+    static std::string folderOfPath(const std::string& path);
+
+    // The title buffer (at most 127 characters), given its default on first use.
+    static const char* title();
+    // A null or empty text leaves the title unchanged; longer texts are cut to 127.
+    static void setTitle(const char* text);
+    static const char* setTitleAndGet(const char* text);
+
+    static const char* version();
+    static uint32_t fps();
+    // Period = trunc(1000000.0f / n) microseconds, 0 for n = 0.
+    static void setFps(uint32_t n);
+    static int32_t framePeriod();
+
+    static int32_t argc();
+    // argv[i], or null when i is not below argc.
+    static const char* argv(uint32_t i);
+    static void setArgs(int32_t argc, char** argv);
+
+    // 2: the desktop build.
+    static int32_t platform();
+
+    static void setFocusCallback(FocusCallback cb);
+    static FocusCallback focusCallback();
+
+    static void* window();
+    static void* setWindow(void* handle);
+    static void* dc();
+    static void* setDc(void* handle);
+
+    static bool inactive();
+    static void setInactive(bool inactive);
+
+    static void setWindowProc(WindowProc proc);
+    static WindowProc windowProc();
+
+    // Takes at most one message and hands it to the window procedure. While
+    // the window is inactive, sleeps 50 ms and returns false; else true.
+    static bool pumpMessages();
+
+private:
+    App() = default;
+};
+
+// The engine version text, as App::version.
+const char* engineVersion();
