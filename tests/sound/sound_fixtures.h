@@ -71,7 +71,7 @@ inline std::vector<uint8_t> sineSamples(int frames, double hz, double amplitude,
 
 // Pulls the mixer until `frames` sounding frames are collected, or nothing has
 // come for `quietMs` (the feeding threads are given time to refill).
-inline std::vector<int16_t> capture(uint32_t frames, int quietMs = 300, uint32_t chunk = 512)
+inline std::vector<int16_t> capture(uint32_t frames, int quietMs = 500, uint32_t chunk = 512)
 {
     std::vector<int16_t> got;
     std::vector<int16_t> out(chunk * 2);
