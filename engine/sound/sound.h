@@ -46,6 +46,7 @@ public:
     // Empties the handle; harmless when already empty.
     void release();
 
+    // What the handle holds: none, music or a WAV voice.
     SoundKind kind() const { return SoundKind(kind_); }
     // The WAV voice (1 to 64), 0 unless the kind is WAV.
     uint8_t voice() const { return voice_; }

@@ -47,6 +47,7 @@ public:
     static void init();
     // Stops the thread and closes every voice; nothing unless started.
     static void shutdown();
+    // True between init and shutdown.
     static bool initialised();
 
     // Opens a canonical 44-byte-header PCM WAV held in memory; the voice
@@ -71,8 +72,9 @@ public:
     // A snapshot of the voice; all zero (paused) for a number outside 1 to 64.
     static WavVoiceInfo info(uint8_t voice);
 
-    // Fills buffer i from the voice's next samples (wrapping when looping).
+    // The player's own steps, called with its lock held:
+    // fills buffer i from the voice's next samples (wrapping when looping),
     static void refill(WavVoice* voice, int i);
-    // Sets up, fills and queues all eight buffers from the voice's position.
+    // and sets up, fills and queues all eight buffers from the voice's position.
     static void queueAll(WavVoice* voice);
 };

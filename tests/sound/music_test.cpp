@@ -116,7 +116,11 @@ TEST_F(MusicTest, OneModuleAtATime)
 {
     Sound a;
     ASSERT_TRUE(load(a));
-    ASSERT_TRUE(load(a)) << "loading again releases the first module";
+    a.setLoop(1);
+    a.play();
+    EXPECT_GT(peak(capture(kRowFrames)), kAudible);
+    ASSERT_TRUE(load(a));
+    EXPECT_TRUE(capture(kRowFrames, 50).empty()) << "loading again stopped and released the first module";
     Sound b;
     EXPECT_FALSE(b.loadModFromMemoryUnlessBusy(module.data(), uint32_t(module.size()), false));
     EXPECT_EQ(a.kind(), SOUND_MUSIC) << "a refused load releases nothing";

@@ -249,6 +249,20 @@ TEST_F(WavPlayerTest, SineComesOutAtItsLengthAndLevel)
     }
 }
 
+TEST_F(WavPlayerTest, StartsAgainAfterShutdown)
+{
+    const uint8_t before = openRamp(10);
+    WavPlayer::shutdown();
+    EXPECT_FALSE(WavPlayer::initialised());
+    EXPECT_EQ(WavPlayer::isValid(before), 0) << "shutdown closes every voice";
+    WavPlayer::shutdown();
+    WavPlayer::init();
+    EXPECT_TRUE(WavPlayer::initialised());
+    const uint8_t v = openRamp(40000); // needs the new thread's refills
+    WavPlayer::resume(v);
+    EXPECT_EQ(capture(40000).size(), 80000u);
+}
+
 TEST_F(WavPlayerTest, OpensFiles)
 {
     const std::string dir = ::testing::TempDir();
