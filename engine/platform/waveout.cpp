@@ -49,6 +49,15 @@ Stream* find(Mixer& m, WaveOut id)
     return it == m.streams.end() ? nullptr : &it->second;
 }
 
+// Runs f on the stream under the lock; nothing for an unknown handle.
+template <class F> void withStream(WaveOut id, F f)
+{
+    Mixer& m = mixer();
+    std::lock_guard<std::mutex> guard(m.lock);
+    if (Stream* s = find(m, id))
+        f(*s);
+}
+
 void finish(WaveOut id, Stream& s, WaveBuffer* buffer)
 {
     buffer->flags.store(WAVE_DONE, std::memory_order_release);
@@ -198,42 +207,29 @@ bool waveOutWrite(WaveOut id, WaveBuffer* buffer)
 
 void waveOutPause(WaveOut id)
 {
-    Mixer& m = mixer();
-    std::lock_guard<std::mutex> guard(m.lock);
-    if (Stream* s = find(m, id))
-        s->paused = true;
+    withStream(id, [](Stream& s) { s.paused = true; });
 }
 
 void waveOutRestart(WaveOut id)
 {
-    Mixer& m = mixer();
-    std::lock_guard<std::mutex> guard(m.lock);
-    if (Stream* s = find(m, id))
-        s->paused = false;
+    withStream(id, [](Stream& s) { s.paused = false; });
 }
 
 void waveOutReset(WaveOut id)
 {
-    Mixer& m = mixer();
-    std::lock_guard<std::mutex> guard(m.lock);
-    if (Stream* s = find(m, id))
-        resetStream(id, *s);
+    withStream(id, [id](Stream& s) { resetStream(id, s); });
 }
 
 void waveOutSetVolume(WaveOut id, uint32_t volume)
 {
-    Mixer& m = mixer();
-    std::lock_guard<std::mutex> guard(m.lock);
-    if (Stream* s = find(m, id))
-        s->volume = volume;
+    withStream(id, [volume](Stream& s) { s.volume = volume; });
 }
 
 uint32_t waveOutGetVolume(WaveOut id)
 {
-    Mixer& m = mixer();
-    std::lock_guard<std::mutex> guard(m.lock);
-    Stream* s = find(m, id);
-    return s ? s->volume : 0;
+    uint32_t volume = 0;
+    withStream(id, [&volume](Stream& s) { volume = s.volume; });
+    return volume;
 }
 
 uint32_t waveOutCount()

@@ -49,6 +49,16 @@ void step(MusicState& s)
     }
 }
 
+// Runs f under the control lock while a module is loaded.
+template <class F> void control(F f)
+{
+    MusicState& s = music();
+    if (!s.module.load())
+        return;
+    std::lock_guard<std::mutex> guard(s.control);
+    f(s);
+}
+
 void musicThread()
 {
     MusicState& s = music();
@@ -116,45 +126,34 @@ bool loaded() { return music().module.load() != nullptr; }
 
 void start()
 {
-    MusicState& s = music();
-    MODULE* module = s.module.load();
-    if (!module)
-        return;
-    std::lock_guard<std::mutex> guard(s.control);
-    Player_Start(module);
-    if (s.volume.load() > 100)
-        s.volume.store(100);
-    Player_SetVolume(libraryVolume(s.volume.load()));
+    control([](MusicState& s) {
+        Player_Start(s.module.load());
+        if (s.volume.load() > 100)
+            s.volume.store(100);
+        Player_SetVolume(libraryVolume(s.volume.load()));
+    });
 }
 
 void stop()
 {
-    MusicState& s = music();
-    if (!s.module.load())
-        return;
-    std::lock_guard<std::mutex> guard(s.control);
-    Player_SetPosition(0);
-    Player_Stop();
+    control([](MusicState&) {
+        Player_SetPosition(0);
+        Player_Stop();
+    });
 }
 
 void rewind()
 {
-    MusicState& s = music();
-    if (!s.module.load())
-        return;
-    std::lock_guard<std::mutex> guard(s.control);
-    Player_SetPosition(0);
+    control([](MusicState&) { Player_SetPosition(0); });
 }
 
 void setVolume(uint32_t volume)
 {
-    MusicState& s = music();
-    if (!s.module.load())
-        return;
     const int v = volume > 100 ? 100 : int(volume);
-    std::lock_guard<std::mutex> guard(s.control);
-    s.volume.store(v);
-    Player_SetVolume(libraryVolume(v));
+    control([v](MusicState& s) {
+        s.volume.store(v);
+        Player_SetVolume(libraryVolume(v));
+    });
 }
 
 void setLoop(bool loop)
@@ -165,11 +164,7 @@ void setLoop(bool loop)
 
 void togglePause()
 {
-    MusicState& s = music();
-    if (!s.module.load())
-        return;
-    std::lock_guard<std::mutex> guard(s.control);
-    Player_TogglePause();
+    control([](MusicState&) { Player_TogglePause(); });
 }
 
 bool loop() { return music().loop.load(); }

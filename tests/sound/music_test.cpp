@@ -157,11 +157,7 @@ TEST_F(MusicTest, StopAndPauseSilenceTheMusic)
 
 TEST_F(MusicTest, FileLoadsTurnTheLoopOff)
 {
-    const std::string path = ::testing::TempDir() + "/tm_music_test.mod";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(module.data(), 1, module.size(), f);
-    std::fclose(f);
+    const std::string path = writeTempFile("music_test.mod", module);
     Sound s;
     ASSERT_TRUE(load(s));
     s.setLoop(1);
@@ -172,11 +168,8 @@ TEST_F(MusicTest, FileLoadsTurnTheLoopOff)
     EXPECT_TRUE(Sound::musicLoop()) << "a refused load changes nothing";
     EXPECT_FALSE(s.loadModFile((path + ".missing").c_str()));
     EXPECT_EQ(s.kind(), SOUND_NONE);
-    const std::string junk = ::testing::TempDir() + "/tm_music_test.junk";
-    f = std::fopen(junk.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("not a module, not even close", f);
-    std::fclose(f);
+    const std::string text = "not a module, not even close";
+    const std::string junk = writeTempFile("music_test.junk", {text.begin(), text.end()});
     ASSERT_TRUE(Sound::musicLoop()) << "a file that cannot be opened leaves the flag";
     EXPECT_FALSE(s.loadModFile(junk.c_str()));
     EXPECT_FALSE(Sound::musicLoop()) << "off even when the load failed";

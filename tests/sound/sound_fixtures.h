@@ -3,12 +3,16 @@
 #pragma once
 #include "engine/platform/waveout.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace sound_test {
@@ -101,6 +105,17 @@ template <class Pred> bool waitFor(Pred pred)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Writes bytes to a file of this process in the temporary folder; its path.
+inline std::string writeTempFile(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = ::testing::TempDir() + "/" + std::to_string(getpid()) + "_" + name;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
 }
 
 inline int peak(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE_MAX)

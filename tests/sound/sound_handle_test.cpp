@@ -111,11 +111,7 @@ TEST_F(SoundHandleTest, WavVolumeScale)
 
 TEST_F(SoundHandleTest, WavFiles)
 {
-    const std::string path = ::testing::TempDir() + "/tm_sound_handle_test.wav";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(wav.data(), 1, wav.size(), f);
-    std::fclose(f);
+    const std::string path = writeTempFile("sound_handle_test.wav", wav);
     Sound s;
     EXPECT_TRUE(s.loadWavFile(path.c_str()));
     EXPECT_EQ(s.kind(), SOUND_WAV);

@@ -265,13 +265,7 @@ TEST_F(WavPlayerTest, StartsAgainAfterShutdown)
 
 TEST_F(WavPlayerTest, OpensFiles)
 {
-    const std::string dir = ::testing::TempDir();
-    const std::string path = dir + "/tm_wav_player_test.wav";
-    auto wav = wavBytes(2, 16, 44100, rampSamples(100));
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(wav.data(), 1, wav.size(), f);
-    std::fclose(f);
+    const std::string path = writeTempFile("wav_player_test.wav", wavBytes(2, 16, 44100, rampSamples(100)));
     const uint8_t v = WavPlayer::openFile(path.c_str());
     EXPECT_NE(v, 0);
     EXPECT_EQ(WavPlayer::info(v).size, 400u);
