@@ -81,10 +81,9 @@ bool startLibrary()
     return music().ready;
 }
 
-bool libraryReady() { return music().ready; }
-
 bool load(ModReader& reader)
 {
+    release(); // one module, one thread
     MusicState& s = music();
     if (!s.ready)
         return false; // without a driver libmikmod cannot take the samples

@@ -10,11 +10,10 @@ namespace Music {
 // Registers the engine's driver and every loader, adds software music mixing
 // and starts libmikmod; true when it started. Call once.
 bool startLibrary();
-// True once libmikmod has started.
-bool libraryReady();
 
-// Loads a module through the reader (up to 128 channels) and starts the music
-// thread; false, with no module loaded, when libmikmod cannot read it.
+// Releases any module, loads one through the reader (up to 128 channels) and
+// starts the music thread; false, with no module loaded, when libmikmod has not
+// started or cannot read it.
 bool load(ModReader& reader);
 // Stops the music, ends the thread and frees the module.
 void release();
