@@ -113,7 +113,8 @@ protected:
             ctx->gameState.board[row][c] = int16_t(c == gap ? 0 : 1);
     }
 
-    // Puts a piece of kind on the board as the falling one.
+    // Puts a piece of kind on the board as the falling one, its gravity count
+    // starting now.
     void placePiece(int kind, int x, int y)
     {
         GameState& s = ctx->gameState;
@@ -121,6 +122,8 @@ protected:
         std::memcpy(s.currentPiece, Game::pieceShapes[kind], sizeof s.currentPiece);
         s.pieceX = x;
         s.pieceY = y;
+        s.gravityElapsedMs = 0;
+        ctx->screenTimer.reset();
         ctx->playState = PlayState::Falling;
     }
 
