@@ -1,6 +1,8 @@
 // context.h -- the one record of the game's lasting state: the current screen
 // and play step, timers, settings of the run, and the saved blocks.
 #pragma once
+#include "engine/core/joystick.h"
+#include "engine/core/keyboard.h"
 #include "engine/core/timer.h"
 #include "game/game_types.h"
 #include "game/save_record.h"
@@ -28,6 +30,8 @@ struct GameContext : SaveBlocks {
     std::string resourceBuffer;             // last resource read from the theme pack
     int32_t resourceLength = 0;
     Timer screenTimer;                      // time on the current screen or play step
+    Joystick joystick;
+    Keyboard keyboard;
     std::string serviceHost;
     std::string serverMessage;
     bool testMode = false;                  // hidden modes: never saved

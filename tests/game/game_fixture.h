@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/raw_input.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/joystick.h"
 #include "game/context.h"
 #include "game/keys.h"
 #include "game/pieces.h"
@@ -58,11 +59,15 @@ protected:
         Platform::driveClock(true);
         Platform::setDrivenClock(1'000'000'000, 1'000'000);
         Input::releaseAll();
+        Platform::useFakeJoysticks(true);
+        for (int id = 0; id < Platform::kMaxJoysticks; ++id)
+            Platform::fakeJoystick(id) = Platform::FakeJoystick{};
         scriptedKinds().clear();
         Game::setRandomSource(scriptedRandom);
         Game::playMemory() = Game::PlayMemory{};
         ctx = std::make_unique<GameContext>();
         Game::setFixedKeys(*ctx);
+        Game::resetInput(*ctx);
         ctx->screen = GameScreen::Playing;
         ctx->gameState.normalMode = 1;
         endAllPopups();
@@ -72,6 +77,7 @@ protected:
     {
         Input::releaseAll();
         Game::setRandomSource(nullptr);
+        Platform::useFakeJoysticks(false);
         Platform::driveClock(false);
     }
 
@@ -86,14 +92,22 @@ protected:
         Game::drawPlayPopups(*ctx);
     }
 
-    // One frame of play, ms after the previous one, with these keys held down
-    // during the frame only.
-    void frame(std::initializer_list<GameKey> keys = {}, uint32_t ms = 16)
+    // What the frame callback does before the screen's step: a new answer
+    // cache and the joystick's repeat counters advanced by the frame time.
+    void beginFrame(uint32_t ms)
     {
         advance(ms);
+        Game::queryKey(*ctx, GameKey::SoundCycle, true, true);
+        ctx->joystick.tick(int32_t(ms));
+    }
+
+    // One frame of play, ms after the previous one, with these keyboard keys
+    // pressed as the frame begins and released after it.
+    void frame(std::initializer_list<GameKey> keys = {}, uint32_t ms = 16)
+    {
         for (GameKey k : keys)
             Input::setKey(ctx->keyCodes[valueOf(k)], true);
-        Game::queryKey(*ctx, GameKey::SoundCycle, true, true);
+        beginFrame(ms);
         Game::playFrame(*ctx);
         for (GameKey k : keys)
             Input::setKey(ctx->keyCodes[valueOf(k)], false);
