@@ -1,7 +1,7 @@
 // CallCounter: the whole life of the process-wide counts in one test (they can
 // never be removed), plus the report order.
 #include "engine/core/call_counter.h"
-#include "temp_dir.h"
+#include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 

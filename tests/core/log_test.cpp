@@ -1,6 +1,6 @@
 // Log: the formatter's conversions as a table, and the file and standard-output sinks.
 #include "engine/core/log.h"
-#include "temp_dir.h"
+#include "tests/temp_dir.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // LuaScript: the bare state, registration before the load, loading from text
 // and files, protected runs, and the helpers registered functions use.
 #include "engine/core/lua_script.h"
-#include "temp_dir.h"
+#include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
