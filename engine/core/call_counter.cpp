@@ -34,7 +34,9 @@ void CallCounter::hit(const char* file, const char* function, int32_t line)
     std::string key = file != nullptr ? file : "";
     key += "::";
     key += function != nullptr ? function : "";
-    key += "(" + std::to_string(line) + ")";
+    key += '(';
+    key += std::to_string(line);
+    key += ')';
     ++counts()[key];
 }
 
