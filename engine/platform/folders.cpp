@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -39,6 +40,11 @@ bool isRegularFile(const std::string& path)
 {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool truncateFile(const std::string& path, uint64_t length)
+{
+    return truncate(path.c_str(), off_t(length)) == 0;
 }
 
 } // namespace Platform

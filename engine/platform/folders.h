@@ -1,5 +1,5 @@
 // folders.h -- what the engine needs from the file system besides plain
-// reading and writing: listing a folder, making one, and the kind of a path.
+// reading and writing: listing a folder, making one, the kind of a path, cutting a file.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,5 +20,7 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 bool makeFolder(const char* path);
 // True when path names a regular file, links followed. False otherwise.
 bool isRegularFile(const std::string& path);
+// Cuts (or extends with zeros) the file at path to length bytes. False on failure.
+bool truncateFile(const std::string& path, uint64_t length);
 
 } // namespace Platform
