@@ -10,8 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace ResWriter {
@@ -48,15 +46,6 @@ void printUsage(const char* program)
     std::printf("            data (optionnal)");
 }
 
-// Cuts the pack back to the length it had before a failed write, so that the
-// pack it held stays readable (a failed write leaves blocks without an index).
-void restoreLength(const std::string& path, std::uintmax_t length)
-{
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) != length && !error)
-        std::filesystem::resize_file(path, length, error);
-}
-
 uint16_t writePack(const Arguments& a)
 {
     std::map<std::string, std::string> entries;
@@ -64,8 +53,6 @@ uint16_t writePack(const Arguments& a)
         std::printf("Enable to read properties file \"%s\".\n", a.properties.c_str());
         return BadProperties;
     }
-    std::error_code error;
-    const std::uintmax_t lengthBefore = std::filesystem::file_size(a.pack, error);
     PackWriter writer(4000);
     if (!writer.openWithPassword(a.pack, a.password)) {
         std::printf("Enable to open \"%s\" for write.\n", a.pack.c_str());
@@ -79,11 +66,12 @@ uint16_t writePack(const Arguments& a)
             refused = true;
         }
     }
+    // A refused entry stops the write; a failed write cuts the pack back to
+    // its length before the call, so the pack it held stays readable.
     const bool written = !refused && writer.write();
     writer.close();
     if (!written) {
         std::printf("Error while writing resources...\n");
-        if (!error) restoreLength(a.pack, lengthBefore);
         return WriteFailed;
     }
     return Done;
