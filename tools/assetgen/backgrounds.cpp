@@ -85,6 +85,16 @@ void well(Canvas& c, const Theme& t, float x, float y, int cols, int rows, float
     for (int j = 1; j < rows; ++j) c.fillRect(px, py + uy(j * cell), pw, 1, grid);
 }
 
+// A play screen: the well of 10 columns from x 100, the next-piece box and
+// the score panel.
+void playField(Canvas& c, const Theme& t, uint32_t seed, int rows, float cell)
+{
+    sky(c, t, seed, 0.8f);
+    well(c, t, 100, 5, 10, rows, cell);
+    panel(c, t, 44, 3, 52, 52, 0.7f);
+    panel(c, t, 350, 5, 126, 60, 0.5f);
+}
+
 // Pieces scattered as decoration, away from a screen's working area.
 void scatterPieces(Canvas& c, const Theme& t, uint32_t seed, float x0, float x1, int count, float alpha)
 {
@@ -137,16 +147,10 @@ Canvas makeBackground(const Theme& t, Backdrop b, Font& font)
         panel(c, t, 0, 96, 222, 176, 0.45f);
         break;
     case Backdrop::Normal:
-        sky(c, t, seed, 0.8f);
-        well(c, t, 100, 5, 10, 22, 12);
-        panel(c, t, 44, 3, 52, 52, 0.7f);
-        panel(c, t, 350, 5, 126, 60, 0.5f);
+        playField(c, t, seed, 22, 12);
         break;
     case Backdrop::Mini:
-        sky(c, t, seed, 0.8f);
-        well(c, t, 100, 5, 10, 11, 24);
-        panel(c, t, 44, 3, 52, 52, 0.7f);
-        panel(c, t, 350, 5, 126, 60, 0.5f);
+        playField(c, t, seed, 11, 24);
         break;
     case Backdrop::Gameover:
         sky(c, t, seed, 0.45f);
