@@ -23,6 +23,8 @@ const char* const kTurnRight = "\xe2\x86\xbb";
 const char* const kNote = "\xe2\x99\xaa";
 const char* const kNotes = "\xe2\x99\xab";
 const char* const kFrost = "\xe2\x9d\x84";
+const char* const kCheck = "\xe2\x9c\x94";
+const char* const kBack = "\xe2\x86\xa9";
 
 void keyCap(Canvas& c, Font& font, const std::string& label, float x, float y, float w, float h)
 {
@@ -56,7 +58,7 @@ void drawHelpControls(Canvas& c, const Theme& t, Font& font, float w, float h)
     c.roundedRect(8, 6, w - 16, h - 8, 14, {0, 0, 0, 0.35f});
     for (int i = 0; i < 6; ++i) {
         const float y = 8 + row * i + (row - cap) / 2 - 4;
-        const float x = 40, gx = x + 2 * cap + 30;
+        const float x = 40, gx = x + 2 * cap + 24;
         switch (i) {
         case 0:
             keyCap(c, font, "A", x, y, cap, cap);
@@ -88,7 +90,7 @@ void drawHelpControls(Canvas& c, const Theme& t, Font& font, float w, float h)
             break;
         }
         // Right column: the arrows.
-        const float rx = colW + 40, rgx = rx + 2 * cap + 30;
+        const float rx = colW + 40, rgx = rx + 2 * cap + 24;
         switch (i) {
         case 0:
             keyCap(c, font, kLeft, rx, y, cap, cap);
@@ -103,6 +105,14 @@ void drawHelpControls(Canvas& c, const Theme& t, Font& font, float w, float h)
             keyCap(c, font, kUp, rx, y, cap, cap);
             symbol(c, font, std::string(kDown) + kDown, rgx, y, glyph);
             c.fillRect(rgx, y + cap, glyph * 1.4f, 4, rgb(0xffffff));
+            break;
+        case 3:  // in the menus, R confirms...
+            keyCap(c, font, "R", rx, y, cap, cap);
+            symbol(c, font, kCheck, rgx, y, glyph);
+            break;
+        case 4:  // ...and E goes back
+            keyCap(c, font, "E", rx, y, cap, cap);
+            symbol(c, font, kBack, rgx, y, glyph);
             break;
         default:
             break;
