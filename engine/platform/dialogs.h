@@ -37,6 +37,10 @@ bool waitDialogEvent(void* dialog, DialogEvent& event, int timeoutMs);
 // Closes the window and gives the GL context current before back its place.
 void closeDialogWindow(void* dialog);
 
+// Path of the font file dialogs draw their texts with (DejaVu Sans from
+// fonts-dejavu-core); false when it is not installed.
+bool dialogFontPath(std::string& path);
+
 // Scripted mode: boxes and dialogs open no window. Boxes take the queued
 // answers in order (kBoxFailed when none is left); dialogs take the queued
 // events in order (Gone when none is left). Turning it off drops the queues.

@@ -9,6 +9,8 @@
 
 #include <deque>
 
+#include <unistd.h>
+
 namespace Platform {
 
 namespace {
@@ -210,6 +212,23 @@ void closeDialogWindow(void* dialog)
     SDL_DestroyWindow(d->window);
     makeGlCurrent(d->glWindow, d->glContext);
     delete d;
+}
+
+bool dialogFontPath(std::string& path)
+{
+    static const char* const kCandidates[] = {
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+        "/usr/share/fonts/TTF/DejaVuSans.ttf",
+        "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+    };
+    for (const char* candidate : kCandidates) {
+        if (access(candidate, R_OK) == 0) {
+            path = candidate;
+            return true;
+        }
+    }
+    path.clear();
+    return false;
 }
 
 void scriptDialogs(bool on)
