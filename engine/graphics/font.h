@@ -1,0 +1,94 @@
+// font.h -- text rendering: a FreeType face held in memory, a pixel size, a
+// colour or vertical gradient and an optional (hollow) outline; measures and
+// renders Latin-1 or UTF-8 text into an Image with one layout rule.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Image;
+struct FT_FaceRec_;
+
+class Font {
+public:
+    // An 8-bit coverage bitmap of one rendered glyph, rows top first.
+    struct GlyphBitmap {
+        const uint8_t* coverage;
+        int width, rows, pitch;
+    };
+
+    Font() = default;
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // False for a null or empty path (nothing changes), else as load.
+    bool loadFromFile(const char* path);
+    // source is the font file's bytes when isData, else its path. False for a
+    // missing, unreadable or empty file, 3,000,000 bytes or more, or a face
+    // FreeType cannot open; the font is then unloaded. Settings go back to
+    // their defaults (size 12, white, no gradient, no outline, Latin-1).
+    bool load(const std::string& source, bool isData);
+    // Pixel size; only while loaded. The gradient is rebuilt for it.
+    void setSize(int size);
+    int size() const { return pixelSize_; }
+    bool isLoaded() const { return loaded_; }
+    // One colour 0xRRGGBB; drops the gradient.
+    void setColor(uint32_t rgb);
+    // Vertical gradient over one line height, top to bottom, aligned to the
+    // bottom of each glyph; equal colours give one colour.
+    void setGradient(uint32_t top, uint32_t bottom);
+    // An outline of size pixels (0 or less: none) in colour 0xRRGGBB; hollow
+    // cuts the text out of it.
+    void setOutline(int size, uint32_t rgb, bool hollow);
+    // Texts are UTF-8 when set, else Latin-1 bytes.
+    void setUtf8(bool on) { utf8_ = on; }
+
+    // The size of the image renderText makes; either pointer may be null.
+    void measureText(const char* text, int* width, int* height);
+    // Renders into out, sized to the measured text; nothing happens for an
+    // empty text, an unloaded font or a measured size of 0.
+    void renderText(const char* text, Image* out);
+    // As renderText, and reports the pen position after the last character.
+    void renderTextPen(const char* text, Image* out, int* penX, int* penY);
+
+    // The code point of the UTF-8 sequence at *index; leaves *index on the
+    // sequence's last byte. An invalid lead byte gives 0 with *index unchanged.
+    static uint32_t decodeUtf8(const char* text, uint32_t* index);
+    // Raises every pixel of the square of half-side radius around (x, y),
+    // inside the image, whose alpha is below alpha to that alpha with the
+    // colour's R, G, B (colour stored as bytes R, G, B).
+    static void stampOutline(int x, int y, uint32_t* pixels, int width, int height, int radius,
+                             uint32_t colour, uint8_t alpha);
+
+    // The gradient table: one colour per row of a line (bytes R, G, B, 0).
+    const std::vector<uint32_t>& gradient() const { return gradient_; }
+
+private:
+    struct Glyph {
+        int advanceX, advanceY, bearingX, bearingY;
+        GlyphBitmap bitmap;
+    };
+
+    void unload();
+    void rebuildGradient();
+    int lineHeight() const { return pixelSize_ * 5 / 4; }
+    // Loads and renders one glyph with 8-bit coverage; false when FreeType cannot.
+    bool renderGlyph(uint32_t codePoint, Glyph& glyph);
+    void drawGlyph(const GlyphBitmap& bitmap, int gx, int gy, Image& text, Image* outline) const;
+
+    FT_FaceRec_* face_ = nullptr;
+    unsigned faceGeneration_ = 0;
+    std::vector<uint8_t> fontData_;
+    bool loaded_ = false;
+    int pixelSize_ = 12;
+    uint32_t colour_ = 0xFFFFFFFF;
+    uint32_t gradientEndColour_ = 0xFFFFFFFF;
+    std::vector<uint32_t> gradient_;
+    bool utf8_ = false;
+    int outlineSize_ = 0;
+    uint32_t outlineColour_ = 0xFFFFFFFF;
+    bool hollow_ = false;
+    // Coverage of a glyph that FreeType gave in another pixel format.
+    std::vector<uint8_t> converted_;
+};

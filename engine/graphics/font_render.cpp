@@ -1,0 +1,220 @@
+// font_render.cpp -- measuring and rendering text with a loaded face: glyph
+// layout, the gradient, the outline layer and UTF-8 decoding.
+#include "engine/graphics/font.h"
+#include "engine/graphics/font_library.h"
+#include "engine/graphics/image.h"
+
+#include FT_BITMAP_H
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The code point of the sequence at index in a text of length n; see Font::decodeUtf8.
+uint32_t decodeAt(const char* text, uint32_t n, uint32_t& index)
+{
+    if (!text || index >= n)
+        return 0;
+    const uint8_t lead = uint8_t(text[index]);
+    uint32_t value;
+    uint32_t count;
+    if (lead < 0x80) return lead;
+    if ((lead & 0xE0) == 0xC0) { count = 2; value = lead & 0x1F; }
+    else if ((lead & 0xF0) == 0xE0) { count = 3; value = lead & 0x0F; }
+    else if ((lead & 0xF8) == 0xF0) { count = 4; value = lead & 0x07; }
+    else if ((lead & 0xFC) == 0xF8) { count = 5; value = lead & 0x03; }
+    else if ((lead & 0xFE) == 0xFC) { count = 6; value = lead & 0x01; }
+    else return 0;
+    // Continuation bytes are not checked; those past the end are simply missing.
+    for (uint32_t k = 1; k < count && index + k < n; ++k)
+        value = value << 6 | (uint8_t(text[index + k]) & 0x3F);
+    index += count - 1;
+    return value;
+}
+
+} // namespace
+
+uint32_t Font::decodeUtf8(const char* text, uint32_t* index)
+{
+    if (!text || !index)
+        return 0;
+    return decodeAt(text, uint32_t(std::strlen(text)), *index);
+}
+
+void Font::stampOutline(int x, int y, uint32_t* pixels, int width, int height, int radius,
+                        uint32_t colour, uint8_t alpha)
+{
+    const uint32_t value = uint32_t(alpha) << 24 | (colour & 0xFFFFFF);
+    const int u0 = std::max(x - radius, 0), u1 = std::min(x + radius, width - 1);
+    const int v0 = std::max(y - radius, 0), v1 = std::min(y + radius, height - 1);
+    for (int v = v0; v <= v1; ++v)
+        for (int u = u0; u <= u1; ++u) {
+            uint32_t& p = pixels[size_t(v) * size_t(width) + size_t(u)];
+            if ((p >> 24) < alpha)
+                p = value;
+        }
+}
+
+bool Font::renderGlyph(uint32_t codePoint, Glyph& glyph)
+{
+    FT_UInt index = FT_Get_Char_Index(face_, codePoint);
+    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0 ||
+        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return false;
+    const FT_GlyphSlot slot = face_->glyph;
+    glyph.advanceX = int(slot->advance.x >> 6);
+    glyph.advanceY = int(slot->advance.y >> 6);
+    glyph.bearingX = int(slot->metrics.horiBearingX >> 6);
+    glyph.bearingY = int(slot->metrics.horiBearingY >> 6);
+    const FT_Bitmap& bm = slot->bitmap;
+    glyph.bitmap = {bm.buffer, int(bm.width), int(bm.rows), bm.pitch};
+    if (bm.width == 0 || bm.rows == 0 || !bm.buffer) {
+        glyph.bitmap = {nullptr, 0, 0, 0};
+        return true;
+    }
+    if (bm.pixel_mode == FT_PIXEL_MODE_GRAY && bm.num_grays == 256 && bm.pitch >= int(bm.width))
+        return true;
+    // Bitmap faces and embedded strikes give 1-bit (or 2-, 4-bit) glyphs: turn
+    // them into 8-bit coverage rather than reading them as bytes.
+    FT_Bitmap target;
+    FT_Bitmap_Init(&target);
+    if (FT_Bitmap_Convert(fontLibrary(), &bm, &target, 1) != 0 || target.pitch < int(target.width)) {
+        FT_Bitmap_Done(fontLibrary(), &target);
+        return false;
+    }
+    const int levels = target.num_grays > 1 ? target.num_grays - 1 : 1;
+    converted_.resize(size_t(target.pitch) * target.rows);
+    for (size_t i = 0; i < converted_.size(); ++i)
+        converted_[i] = uint8_t(std::min(255, target.buffer[i] * 255 / levels));
+    glyph.bitmap = {converted_.data(), int(target.width), int(target.rows), target.pitch};
+    FT_Bitmap_Done(fontLibrary(), &target);
+    return true;
+}
+
+void Font::measureText(const char* text, int* width, int* height)
+{
+    if (outlineSize_ < 0)
+        outlineSize_ = 0;
+    int w = 0, h = 0;
+    if (loaded_ && text) {
+        FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+        const uint32_t n = uint32_t(std::strlen(text));
+        int x = 0, y = 0;
+        for (uint32_t p = 0; p < n; ++p) {
+            const uint8_t byte = uint8_t(text[p]);
+            if (byte == '\n') {
+                x = 0;
+                y += lineHeight();
+                h += lineHeight();
+                continue;
+            }
+            if (byte == '\t') {
+                x += 2 * pixelSize_;
+                w = std::max(w, x);
+                continue;
+            }
+            Glyph g;
+            if (!renderGlyph(utf8_ ? decodeAt(text, n, p) : byte, g))
+                continue;
+            x += g.advanceX;
+            y += g.advanceY;
+            w = std::max(w, x + g.bearingX);
+            h = std::max(h, g.bitmap.rows + pixelSize_ + y - g.bearingY);
+        }
+    }
+    if (width)
+        *width = w + 2 * outlineSize_;
+    if (height)
+        *height = h + 2 * outlineSize_;
+}
+
+void Font::renderText(const char* text, Image* out)
+{
+    renderTextPen(text, out, nullptr, nullptr);
+}
+
+void Font::renderTextPen(const char* text, Image* out, int* penX, int* penY)
+{
+    if (!loaded_ || !text || !*text || !out)
+        return;
+    if (outlineSize_ < 0)
+        outlineSize_ = 0;
+    int w = 0, h = 0;
+    measureText(text, &w, &h);
+    if (w <= 0 || h <= 0 || !out->create(w, h))
+        return;
+    // With an outline the glyphs go to a layer of their own and out takes the rim.
+    Image layer;
+    Image* textLayer = out;
+    Image* outline = nullptr;
+    if (outlineSize_ > 0 && layer.create(w, h)) {
+        textLayer = &layer;
+        outline = out;
+    }
+    FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+    const uint32_t n = uint32_t(std::strlen(text));
+    int x = outlineSize_, y = outlineSize_, lineTop = outlineSize_;
+    for (uint32_t p = 0; p < n; ++p) {
+        const uint8_t byte = uint8_t(text[p]);
+        if (byte == '\n') {
+            lineTop += lineHeight();
+            y = lineTop;
+            x = outlineSize_;
+            continue;
+        }
+        if (byte == '\t') {
+            x += 2 * pixelSize_;
+            continue;
+        }
+        Glyph g;
+        if (!renderGlyph(utf8_ ? decodeAt(text, n, p) : byte, g))
+            continue;
+        const int gx = x + g.bearingX;
+        const int gy = pixelSize_ + y - g.bearingY;
+        if (gx < w && gy < h)
+            drawGlyph(g.bitmap, gx, gy, *textLayer, outline);
+        y += g.advanceY;
+        x += g.advanceX;
+    }
+    if (outline) {
+        uint32_t* rim = outline->pixels();
+        const uint32_t* glyphs = layer.pixels();
+        if (hollow_) {
+            // The text is cut out of the rim: full coverage leaves a hole.
+            for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+                const uint32_t a = glyphs[i] >> 24;
+                if (a > 0 && (rim[i] >> 24) > 0)
+                    rim[i] = (255 - a) << 24 | (rim[i] & 0xFFFFFF);
+            }
+        } else {
+            outline->composite(&layer);
+        }
+    }
+    if (penX)
+        *penX = x;
+    if (penY)
+        *penY = y;
+}
+
+void Font::drawGlyph(const GlyphBitmap& bitmap, int gx, int gy, Image& text, Image* outline) const
+{
+    const int W = text.width(), H = text.height();
+    const int count = int(gradient_.size());
+    // The gradient is aligned to the bottom row of each glyph.
+    const int m = count > bitmap.rows ? count - bitmap.rows : 0;
+    uint32_t colour = colour_;
+    for (int i = std::max(-gy, 0); i < bitmap.rows && gy + i < H; ++i) {
+        const uint8_t* row = bitmap.coverage + size_t(i) * size_t(bitmap.pitch);
+        for (int j = std::max(-gx, 0); j < bitmap.width && gx + j < W; ++j) {
+            const uint8_t c = row[j];
+            if (c == 0)
+                continue;
+            if (count > 0 && m + i < count)
+                colour = gradient_[size_t(m + i)];
+            text.pixels()[size_t(gy + i) * size_t(W) + size_t(gx + j)] = uint32_t(c) << 24 | (colour & 0xFFFFFF);
+            if (outline)
+                stampOutline(gx + j, gy + i, outline->pixels(), W, H, outlineSize_, outlineColour_, c);
+        }
+    }
+}

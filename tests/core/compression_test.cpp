@@ -1,0 +1,66 @@
+// Whole-buffer zlib compression and the uncompression cap.
+#include "engine/core/strings.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+
+namespace {
+
+// A zlib stream of n zero bytes, made with zlib directly.
+std::string zerosStream(size_t n)
+{
+    std::string plain(n, '\0');
+    uLongf len = compressBound(uLong(n));
+    std::string out(len, '\0');
+    ::compress(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(plain.data()), uLong(n));
+    out.resize(len);
+    return out;
+}
+
+std::string noise(size_t n)
+{
+    std::mt19937 rng(42);
+    std::string s(n, '\0');
+    for (char& c : s)
+        c = char(rng());
+    return s;
+}
+
+TEST(Compression, RoundTrips)
+{
+    for (const std::string& plain : {std::string(1000, '\0'), noise(1), noise(16 * 1024), noise(200000)}) {
+        std::string packed, back;
+        ASSERT_TRUE(Strings::compress(plain, packed)) << plain.size();
+        ASSERT_TRUE(Strings::uncompress(packed, back));
+        EXPECT_EQ(back, plain);
+        std::string text = plain;
+        ASSERT_TRUE(Strings::compressInPlace(text));
+        EXPECT_EQ(text, packed);
+        ASSERT_TRUE(Strings::uncompressInPlace(text));
+        EXPECT_EQ(text.size(), plain.size());
+    }
+}
+
+TEST(Compression, UncompressCap)
+{
+    struct Case { std::string in; bool ok; size_t size; } cases[] = {
+        {zerosStream(500000), true, 500000},
+        {zerosStream(500001), false, 0},
+        {zerosStream(0), true, 0},
+        {"not a zlib stream", false, 0},
+        {zerosStream(1000).substr(0, 6), false, 0}, // cut short
+        {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        std::string out = "stale";
+        EXPECT_EQ(Strings::uncompress(c.in, out), c.ok) << c.size;
+        EXPECT_EQ(out.size(), c.size);
+        std::string text = c.in;
+        EXPECT_EQ(Strings::uncompressInPlace(text), c.ok);
+        EXPECT_EQ(text.size(), c.size);
+    }
+}
+
+} // namespace
