@@ -80,6 +80,17 @@ public:
     // that would run on. Done (after setting the quit flag) at process exit.
     static void joinTasks();
 
+    using InitCallback = void (*)();
+    using FrameCallback = void (*)(int32_t elapsedMs);
+    using ExitCallback = void (*)();
+    // The run loop, with the window code in engine/graphics: creates the window
+    // once, calls init, then frames until the quit flag is set, then exit.
+    // 2 without a frame callback, 4 when the window cannot be created, else 0.
+    static int run(int argc, char** argv, InitCallback init, FrameCallback frame, ExitCallback exit);
+    // Sets the window title (null or empty: unchanged), then runs as run().
+    static int runTitled(const char* title, int argc, char** argv, InitCallback init,
+                         FrameCallback frame, ExitCallback exit);
+
 private:
     App() = default;
 };
