@@ -8,9 +8,20 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// The reader takes a path: each input goes through one scratch file, removed at exit.
+struct ScratchFile {
+    std::string path = "/tmp/tm-pack-fuzz-" + std::to_string(getpid()) + ".bin";
+    ~ScratchFile() { std::remove(path.c_str()); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/tm-pack-fuzz-" + std::to_string(getpid()) + ".bin";
+    static const ScratchFile scratch;
+    const std::string& path = scratch.path;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return 0;
