@@ -313,6 +313,37 @@ TEST_F(Packs, DamagedPacksAreRefused)
     }
 }
 
+// A crafted pack whose small blocks each inflate to 500,000 bytes: readEntry
+// stops at its cap instead of gathering hundreds of megabytes more.
+TEST_F(Packs, EntrySizeIsCapped)
+{
+    std::string block;
+    ASSERT_TRUE(PackFormat::packBlock(std::string(500000, '\0'), "", block));
+    ASSERT_LE(block.size(), 2000u);
+    const uint32_t blocks = uint32_t(PackReader::kMaxEntryBytes / 500000 + 2);
+    std::string bytes, table;
+    for (uint32_t k = 0; k < blocks; ++k) {
+        bytes += block;
+        table += char(block.size() >> 8);
+        table += char(block.size() & 0xFF);
+    }
+    const uint32_t tableOffset = uint32_t(bytes.size());
+    bytes += table;
+    uint8_t record[PackFormat::kRecordSize];
+    PackFormat::encodeRecord({"bomb", 0, 0, blocks, tableOffset}, record);
+    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+    bytes += std::string("78\x00\x01\x03\xE8", 6); // one entry, blocks of 1000
+    std::ofstream(pack, std::ios::binary | std::ios::trunc) << bytes;
+
+    PackReader r;
+    ASSERT_TRUE(r.open(pack));
+    std::string out;
+    EXPECT_TRUE(r.readBlock("bomb", out, blocks)); // each block alone is within the rules
+    EXPECT_EQ(out.size(), 500000u);
+    EXPECT_FALSE(r.readEntry("bomb", out));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(Packs, ScrambleAndRecordsRoundTrip)
 {
     std::string bytes = sample(100);
