@@ -69,6 +69,17 @@ public:
     PhysicsBody* physicsBody() const { return body_; }
     // True when a body is set and its rigid body has been created.
     bool hasCreatedBody() const;
+    // With a created body: position = the body's origin (when it has a motion
+    // state) and rotation = its orientation in degrees, overwriting the
+    // object's own. Without one nothing changes. Drawing does this first.
+    void applyBodyPose();
+
+    // Reads a "Brovak3D - Model" file into this object (reset first). False
+    // and a reset object for a missing, empty, short or malformed file.
+    bool loadModel(const char* path);
+    // Parses a model held in memory: the mesh, bounds, centre and extent.
+    // False and a reset object on any defect.
+    bool parseModel(const unsigned char* data, unsigned size);
 
     // Bounding box of the vertex positions; zero without vertices.
     void computeBounds();
@@ -110,9 +121,6 @@ protected:
     Vertex* mutableVertices() { return vertices_; }
 
 private:
-    // Copies a created body's pose into position and rotation.
-    void applyBodyPose();
-
     Object3D* parent_ = nullptr;
     Math::Vector3D parentOffset_;
     Vertex* vertices_ = nullptr;
