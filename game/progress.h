@@ -2,6 +2,7 @@
 // six-second popups that announce them.
 #pragma once
 #include "game/game_types.h"
+#include "game/overlays.h"  // the popups that announce them
 
 struct GameContext;
 
@@ -13,12 +14,5 @@ namespace Game {
 void completeChallenge(GameContext& ctx, Challenge n);
 // Unlocks feature n (1..4) with its popup when it is locked; nothing in test mode.
 void unlockFeature(GameContext& ctx, Feature n);
-
-// With show, starts the popup of challenge n (any number outside 1..12 ends
-// it) and plays "wavAchiev"; without, lets a shown popup run out after six
-// seconds. True while a popup is active.
-bool challengePopup(GameContext& ctx, Challenge n, bool show);
-// The same for feature n (1..4); a feature popup plays no sound.
-bool featurePopup(GameContext& ctx, Feature n, bool show);
 
 } // namespace Game
