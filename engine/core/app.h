@@ -98,6 +98,16 @@ public:
     };
     static InputDialogState& inputDialogState();
 
+    // A worker task: called with its slot index; true asks to be called again.
+    using TaskFunction = bool (*)(int32_t slot);
+    // Calls the task on a thread of its own, 50 ms apart, until it returns false
+    // or the quit flag is set. Its slot 0..15; -1 for a null task, when all 16
+    // slots are taken or when the thread cannot start.
+    static int32_t startTask(TaskFunction task);
+    // Waits until every worker has ended; set the quit flag first to end tasks
+    // that would run on. Done (after setting the quit flag) at process exit.
+    static void joinTasks();
+
     using InitCallback = void (*)();
     using FrameCallback = void (*)(int32_t elapsedMs);
     using ExitCallback = void (*)();

@@ -1,0 +1,97 @@
+// pack_format.cpp -- scrambling, index records and the stored form of blocks.
+#include "engine/data/pack_format.h"
+
+#include "engine/core/strings.h"
+#include "engine/data/cipher.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace PackFormat {
+
+namespace {
+
+uint8_t offsetAt(size_t i)
+{
+    return uint8_t(kScrambleFirst + kScrambleStep * (i % kScramblePeriod));
+}
+
+} // namespace
+
+void scramble(char* bytes, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = char(uint8_t(bytes[i]) + offsetAt(i));
+}
+
+void unscramble(char* bytes, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = char(uint8_t(bytes[i]) - offsetAt(i));
+}
+
+bool packBlock(const std::string& chunk, const std::string& password, std::string& stored)
+{
+    stored.clear();
+    if (!Strings::compress(chunk, stored))
+        return false;
+    if (password.empty()) {
+        stored += kPlainKind;
+    } else {
+        stored.insert(stored.begin(), char(kOpenFrame));
+        stored += char(kCloseFrame);
+        if (!Cipher::encryptInPlace(stored, password))
+            return false;
+        stored += kCipherKind;
+    }
+    scramble(stored.data(), stored.size());
+    return true;
+}
+
+bool unpackBlock(std::string& bytes, const std::string& password)
+{
+    unscramble(bytes.data(), bytes.size());
+    if (bytes.size() <= 1) {
+        bytes.clear();
+        return false;
+    }
+    const char kind = bytes.back();
+    bytes.pop_back();
+    if (kind == kCipherKind) {
+        if (password.empty() || !Cipher::decryptInPlace(bytes, password) || bytes.size() <= 2
+            || uint8_t(bytes.front()) != kOpenFrame || uint8_t(bytes.back()) != kCloseFrame) {
+            bytes.clear();
+            return false;
+        }
+        bytes.pop_back();
+        bytes.erase(bytes.begin());
+    }
+    return Strings::uncompressInPlace(bytes) && !bytes.empty();
+}
+
+void encodeRecord(const Record& record, uint8_t out[kRecordSize])
+{
+    std::memset(out, 0, kRecordSize);
+    std::memcpy(out, record.name.data(), std::min(record.name.size(), kMaxNameLength));
+    scramble(reinterpret_cast<char*>(out), kNameField);
+    putBe32(out + 114, record.dataOffset);
+    putBe32(out + 118, record.size);
+    putBe16(out + 122, record.blockCount);
+    putBe32(out + 124, record.sizeTableOffset);
+}
+
+Record decodeRecord(const uint8_t in[kRecordSize])
+{
+    char field[kNameField];
+    std::memcpy(field, in, kNameField);
+    unscramble(field, kNameField);
+    Record r;
+    r.name.assign(field, strnlen(field, kNameField));
+    r.dataOffset = getBe32(in + 114);
+    r.size = getBe32(in + 118);
+    r.blockCount = getBe16(in + 122);
+    r.sizeTableOffset = getBe32(in + 124);
+    return r;
+}
+
+} // namespace PackFormat

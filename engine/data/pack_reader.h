@@ -1,0 +1,61 @@
+// pack_reader.h -- opens a resource-pack file by its trailer and index and
+// reads entries by name: whole, one block, or a byte range; lists the names.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct PackEntry {
+    std::string name;
+    uint32_t dataOffset;
+    uint32_t size; // uncompressed, as the index says; not used for reading
+    uint32_t blockCount;
+    uint32_t sizeTableOffset;
+    uint32_t sizeTableLength; // 2 x blockCount
+    std::string sizeTable;    // loaded on the entry's first block read
+};
+
+class PackReader {
+public:
+    // The most bytes readEntry gathers: a crafted pack cannot make it ask for more.
+    static constexpr size_t kMaxEntryBytes = 256u << 20;
+
+    PackReader() = default;
+    ~PackReader();
+    PackReader(const PackReader&) = delete;
+    PackReader& operator=(const PackReader&) = delete;
+
+    // Opens a pack, keeping the password for enciphered blocks. False (and
+    // closed) for a file that is not a pack.
+    bool openWithPassword(const std::string& path, const std::string& password);
+    bool open(const std::string& path);
+    // Closes the file, forgets entries and password; block size 1.
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+    uint32_t blockSize() const { return blockSize_; }
+    const std::vector<PackEntry>& entries() const { return entries_; }
+
+    // names = every entry name in index order (none when closed).
+    void listNames(std::vector<std::string>& names) const;
+    // The uncompressed bytes of block n (from 1) of the first entry so named.
+    // A closed reader, a name of 0 or over 113 bytes, or n = 0 leave output
+    // unchanged; every later failure empties it.
+    bool readBlock(const std::string& name, std::string& output, uint32_t n);
+    // The whole entry: blocks 1, 2, ... until one fails. True when anything was read.
+    bool readEntry(const std::string& name, std::string& output);
+    // length bytes of the entry from byte offset; true when all of them were there.
+    bool readRange(const std::string& name, std::string& output, uint32_t offset, uint32_t length);
+
+private:
+    PackEntry* find(const std::string& name);
+
+    FILE* file_ = nullptr;
+    uint64_t fileSize_ = 0;
+    std::vector<PackEntry> entries_;
+    std::unordered_map<std::string, size_t> firstByName_;
+    std::string password_;
+    uint32_t blockSize_ = 1;
+    std::string buffer_; // 2 x block size, allocated at the first block read
+};

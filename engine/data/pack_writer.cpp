@@ -1,0 +1,144 @@
+// pack_writer.cpp -- storing entries block by block, then index and trailer.
+#include "engine/data/pack_writer.h"
+
+#include "engine/core/files.h"
+#include "engine/data/pack_format.h"
+#include "engine/platform/folders.h"
+
+#include <algorithm>
+
+using namespace PackFormat;
+
+namespace {
+
+uint32_t clampBlockSize(uint32_t size)
+{
+    return std::clamp(size, kMinBlockSize, kMaxBlockSize);
+}
+
+bool writeBytes(FILE* f, const std::string& bytes)
+{
+    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+}
+
+} // namespace
+
+PackWriter::PackWriter() : blockSize_(kDefaultBlockSize) {}
+
+PackWriter::PackWriter(uint32_t blockSize) : blockSize_(clampBlockSize(blockSize)) {}
+
+PackWriter::~PackWriter() { close(); }
+
+void PackWriter::setBlockSize(uint32_t size)
+{
+    if (!file_)
+        blockSize_ = clampBlockSize(size);
+}
+
+bool PackWriter::openWithPassword(const std::string& path, const std::string& password)
+{
+    close();
+    if (path.empty())
+        return false;
+    file_ = std::fopen(path.c_str(), "rb+");
+    if (!file_)
+        return false;
+    if (std::fseek(file_, 0, SEEK_END) != 0) {
+        close();
+        return false;
+    }
+    path_ = path;
+    password_ = password;
+    return true;
+}
+
+bool PackWriter::open(const std::string& path) { return openWithPassword(path, ""); }
+
+bool PackWriter::add(const std::string& name, const std::string& sourcePath)
+{
+    if (!file_ || name.empty() || name.size() > kMaxNameLength || name.find('\0') != std::string::npos
+        || sourcePath.empty() || queue_.size() >= kMaxCount)
+        return false;
+    queue_.emplace_back(name, sourcePath);
+    return true;
+}
+
+bool PackWriter::write() { return writeAll(true); }
+
+bool PackWriter::writeQuiet() { return writeAll(false); }
+
+void PackWriter::close()
+{
+    if (file_)
+        std::fclose(file_);
+    file_ = nullptr;
+    path_.clear();
+    password_.clear();
+    queue_.clear();
+}
+
+// Stores one entry's blocks and size table at the end of the file and appends
+// its index record to index. False when anything about it fails.
+bool PackWriter::storeEntry(const std::string& name, const std::string& sourcePath, std::string& index)
+{
+    std::string data;
+    if (!Files::readFile(sourcePath, data))
+        return false;
+    const long start = std::ftell(file_);
+    const uint64_t blocks = (data.size() + blockSize_ - 1) / blockSize_;
+    // Every number must fit its field: nothing is cut.
+    if (start < 0 || blocks > kMaxCount || data.size() > 0xFFFFFFFFu)
+        return false;
+
+    std::string sizeTable(2 * blocks, '\0');
+    std::string chunk, stored;
+    uint64_t end = uint64_t(start);
+    for (uint64_t k = 0; k < blocks; ++k) {
+        chunk.assign(data, k * blockSize_, blockSize_);
+        if (!packBlock(chunk, password_, stored) || stored.size() > 2 * blockSize_ || stored.size() > 0xFFFF
+            || !writeBytes(file_, stored))
+            return false;
+        putBe16(reinterpret_cast<uint8_t*>(sizeTable.data()) + 2 * k, uint32_t(stored.size()));
+        end += stored.size();
+    }
+    const uint64_t tableOffset = end;
+    if (tableOffset + sizeTable.size() > 0xFFFFFFFFu || !writeBytes(file_, sizeTable))
+        return false;
+
+    uint8_t record[kRecordSize];
+    encodeRecord(Record{name, uint32_t(start), uint32_t(data.size()), uint32_t(blocks), uint32_t(tableOffset)},
+                 record);
+    index.append(reinterpret_cast<const char*>(record), kRecordSize);
+    return true;
+}
+
+bool PackWriter::writeAll(bool verbose)
+{
+    if (!file_ || queue_.empty())
+        return false;
+    const long before = std::ftell(file_);
+    bool ok = before >= 0;
+    std::string index;
+    for (const auto& [name, source] : queue_) {
+        if (!ok)
+            break;
+        if (verbose)
+            std::printf("Adding \"%s\" as \"%s\"... ", source.c_str(), name.c_str());
+        ok = storeEntry(name, source, index);
+        if (verbose)
+            std::printf(ok ? "\n" : "Error !\n");
+    }
+    if (ok) {
+        uint8_t trailer[kTrailerSize] = {uint8_t(kMagic0), uint8_t(kMagic1)};
+        putBe16(trailer + 2, uint32_t(queue_.size()));
+        putBe16(trailer + 4, blockSize_);
+        index.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
+        ok = writeBytes(file_, index) && std::fflush(file_) == 0;
+    }
+    const std::string path = path_;
+    close();
+    // A failed write leaves the file as it was, so an earlier pack in it stays readable.
+    if (!ok && before >= 0)
+        Platform::truncateFile(path, uint64_t(before));
+    return ok;
+}

@@ -1,0 +1,122 @@
+// sha256.cpp -- SHA-256 as in FIPS 180: 64-byte blocks, big-endian words.
+#include "engine/data/hash.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kRound[64] = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+};
+
+inline uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+inline uint32_t loadBe32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+inline void storeBe32(uint32_t v, uint8_t* p)
+{
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+} // namespace
+
+void Sha256::init()
+{
+    bytesLow = bytesHigh = 0;
+    fill = 0;
+    static const uint32_t initial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::memcpy(chain, initial, sizeof chain);
+    std::memset(block, 0, sizeof block);
+    std::memset(padding, 0, sizeof padding);
+    padding[0] = 0x80;
+}
+
+void Sha256::transform(const uint8_t* data)
+{
+    uint32_t w[64];
+    for (int i = 0; i < 16; ++i)
+        w[i] = loadBe32(data + 4 * i);
+    for (int i = 16; i < 64; ++i) {
+        uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+        uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    uint32_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
+    uint32_t e = chain[4], f = chain[5], g = chain[6], h = chain[7];
+    for (int i = 0; i < 64; ++i) {
+        uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + (g ^ (e & (f ^ g))) + kRound[i] + w[i];
+        uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) | (c & (a | b)));
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
+    }
+    chain[0] += a;
+    chain[1] += b;
+    chain[2] += c;
+    chain[3] += d;
+    chain[4] += e;
+    chain[5] += f;
+    chain[6] += g;
+    chain[7] += h;
+}
+
+void Sha256::update(const void* bytes, int64_t length)
+{
+    if (!bytes || length < 1)
+        return;
+    const uint8_t* p = static_cast<const uint8_t*>(bytes);
+    uint64_t total = (uint64_t(bytesHigh) << 32 | bytesLow) + uint64_t(length);
+    bytesLow = uint32_t(total);
+    bytesHigh = uint32_t(total >> 32);
+    uint64_t left = uint64_t(length);
+    if (fill) {
+        uint64_t take = 64 - fill;
+        if (left < take) {
+            std::memcpy(block + fill, p, left);
+            fill += uint32_t(left);
+            return;
+        }
+        std::memcpy(block + fill, p, take);
+        transform(block);
+        p += take;
+        left -= take;
+    }
+    for (; left >= 64; p += 64, left -= 64)
+        transform(p);
+    std::memcpy(block, p, left);
+    fill = uint32_t(left);
+}
+
+void Sha256::final(uint8_t out[32])
+{
+    if (!out)
+        return;
+    uint64_t bits = (uint64_t(bytesHigh) << 32 | bytesLow) << 3;
+    uint8_t lengthBytes[8];
+    storeBe32(uint32_t(bits >> 32), lengthBytes);
+    storeBe32(uint32_t(bits), lengthBytes + 4);
+    update(padding, fill < 56 ? 56 - fill : 120 - fill);
+    update(lengthBytes, 8);
+    for (int i = 0; i < 8; ++i)
+        storeBe32(chain[i], out + 4 * i);
+    std::memset(this, 0, sizeof *this);
+}

@@ -1,0 +1,51 @@
+// context.h -- the one record of the game's lasting state: the current screen
+// and play step, timers, settings of the run, and the saved blocks.
+#pragma once
+#include "engine/core/joystick.h"
+#include "engine/core/keyboard.h"
+#include "engine/core/timer.h"
+#include "game/game_types.h"
+#include "game/save_record.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// The saved blocks (board, pieces, score, statistics, the high-score tables)
+// form the base, so play and the save record work on them without a window
+// or an audio device.
+struct GameContext : SaveBlocks {
+    // Members start with their values after construction; the board is empty.
+    GameContext();
+
+    PlayState playState = PlayState::Spawn;
+    int32_t menuCursor = 0;                 // 1-based; the menu turns 0 into 1
+    GameScreen screen = GameScreen::PreloadStart;
+    Timer frameTimer;                       // play-time accounting, once a frame
+    uint32_t runningMs = 0;                 // not yet moved into the seconds counters
+    uint32_t normalPlayMs = 0;
+    uint32_t miniPlayMs = 0;
+    bool musicOn = true;                    // not saved
+    bool soundsOn = true;
+    std::string resourceBuffer;             // last resource read from the theme pack
+    int32_t resourceLength = 0;
+    Timer screenTimer;                      // time on the current screen or play step
+    Joystick joystick;
+    Keyboard keyboard;
+    std::string serviceHost;
+    std::string serverMessage;
+    bool testMode = false;                  // hidden modes: never saved
+    bool freezeUnlocked = false;
+    uint8_t keyCodes[kGameKeyCount] = {};   // virtual-key code of each GameKey
+    int32_t challengeColumn = 0;            // cursor of the challenges grid
+    int32_t challengeRow = 0;
+    int32_t selectedChallenge = 0;
+    std::map<std::string, std::string> achievements;  // "%d.pts", "%d.hidden"
+};
+
+namespace Game {
+
+// The game's one context, created on first use and never destroyed.
+GameContext& context();
+
+} // namespace Game

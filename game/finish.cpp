@@ -1,0 +1,41 @@
+// finish.cpp -- the consistent stop of a game when play is interrupted.
+#include "game/finish.h"
+
+#include "game/context.h"
+#include "game/pieces.h"
+#include "game/play.h"
+
+#include <cstring>
+
+namespace Game {
+
+void finishAndSave(GameContext& ctx)
+{
+    switch (ctx.playState) {
+    case PlayState::Landed:
+        lockPieceAndClearRows(ctx, true);
+        lockPieceAndClearRows(ctx, false);
+        spawnPiece(ctx);
+        break;
+    case PlayState::RowFlash:
+    case PlayState::ClearRows:
+        lockPieceAndClearRows(ctx, false);
+        spawnPiece(ctx);
+        break;
+    default:
+        break;
+    }
+    ctx.playState = PlayState::Falling;
+
+    GameState& s = ctx.gameState;
+    if (ctx.screen == GameScreen::GameOver || ctx.screen == GameScreen::Score203Enter)
+        s.noGameToContinue = 1;
+    // A test-mode mini game is never kept.
+    if (ctx.testMode && !s.normalMode) {
+        s.noGameToContinue = 1;
+        std::memset(s.board, 0, sizeof s.board);
+    }
+    // Writing "save.bin" joins here with the save file module.
+}
+
+} // namespace Game

@@ -1,0 +1,13 @@
+// finish.h -- bringing an interrupted game to a state that can be continued.
+#pragma once
+
+struct GameContext;
+
+namespace Game {
+
+// Completes a landing in progress (lock, clear, next piece), leaves the game
+// with a falling piece, and marks a finished or test-mode mini game as not to
+// be continued, ready for the save file.
+void finishAndSave(GameContext& ctx);
+
+} // namespace Game

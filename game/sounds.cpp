@@ -1,0 +1,18 @@
+// sounds.cpp -- sound effects follow the player's sound switch.
+#include "game/sounds.h"
+
+#include "game/context.h"
+
+namespace Game {
+
+bool playSound(GameContext& ctx, GameSound sound)
+{
+    const int32_t i = valueOf(sound);
+    if (!ctx.soundsOn || i < 0 || i >= valueOf(GameSound::Music))
+        return false;
+    // The sound handles join the context with the sound module; until then
+    // an effect is only decided here.
+    return true;
+}
+
+} // namespace Game

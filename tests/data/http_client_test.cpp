@@ -1,0 +1,200 @@
+// HttpClient: URL splitting and answer helpers as tables, and requests against
+// a real loopback server running on a thread of its own.
+#include "engine/data/http_client.h"
+#include "loopback.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Serves one connection: collects the request until it holds requestBytes,
+// sends the reply and closes unless told to keep the connection open.
+class OneShotServer {
+public:
+    OneShotServer(std::string reply, size_t requestBytes, bool closeAfterReply)
+        : reply_(std::move(reply)), requestBytes_(requestBytes), close_(closeAfterReply)
+    {
+        EXPECT_TRUE(server_.listen(0, true));
+        thread_ = std::thread([this] { run(); });
+    }
+    ~OneShotServer()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    std::string url(const std::string& path) const
+    {
+        return "http://" + loopback::address(server_) + path;
+    }
+    std::string request()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return request_;
+    }
+
+private:
+    void run()
+    {
+        // Bounded: a test that goes wrong ends here after some seconds.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool replied = false;
+        std::string data;
+        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+            if (server_.poll(&data) == 1) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                request_ += data;
+            }
+            if (!replied && request().size() >= requestBytes_) {
+                replied = true;
+                server_.sendTo(reply_, 1);
+                if (close_)
+                    server_.closeClient(1);
+            }
+        }
+    }
+
+    TcpServer server_;
+    std::string reply_;
+    size_t requestBytes_;
+    bool close_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string request_;
+    std::thread thread_;
+};
+
+const char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+
+TEST(HttpSplitUrl, Table)
+{
+    struct Case {
+        const char* url;
+        bool ok;
+        const char* host;
+        const char* path;
+        int port;
+    };
+    const Case cases[] = {
+        {"example.net", true, "example.net", "/", 80},
+        {"http://example.net/a/b?c=d", true, "example.net", "/a/b?c=d", 80},
+        {"xx http://h:8080/p", true, "h", "/p", 8080},
+        {"h:65534/", true, "h", "/", 65534},
+        {"h:65535/", false, "", "", 0},
+        {"h:0", false, "", "", 0},
+        {"h:12ab/x", true, "h", "/x", 12},
+        {"http:///path", false, "", "", 0},
+        {"http://h\r\nX-Evil: 1/p", false, "", "", 0},
+        {"h\n:81", false, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string host = "?", path = "?";
+        int port = -1;
+        EXPECT_EQ(HttpClient::splitUrl(c.url, host, path, port), c.ok) << c.url;
+        EXPECT_EQ(host, c.host) << c.url;
+        EXPECT_EQ(path, c.path) << c.url;
+        EXPECT_EQ(port, c.port) << c.url;
+    }
+}
+
+TEST(HttpHeaderValue, Table)
+{
+    const std::string header = "HTTP/1.1 200 OK\r\nServer: x\r\nContent-Length: 12\r\nX-Empty: ";
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK", ""}, {"Server", "x"}, {"Content-Length", "12"},
+        {"content-length", ""},  {"X-Empty", ""}, {"Length", ""},
+    };
+    for (const Case& c : cases) {
+        std::string value = "old";
+        HttpClient::headerValue(header, c.name, value);
+        EXPECT_EQ(value, c.value) << c.name;
+    }
+    std::string first = "old";
+    HttpClient::headerValue("Server: first\r\nA: b", "Server", first);
+    EXPECT_EQ(first, "first");
+    std::string untouched = "old";
+    HttpClient::headerValue("", "Server", untouched);
+    HttpClient::headerValue(header, "", untouched);
+    EXPECT_EQ(untouched, "old");
+}
+
+TEST(HttpSplitResponse, SplitsAtTheFirstBlankLine)
+{
+    std::string header = "?", body = "?";
+    HttpClient::splitResponse("A: b\r\n\r\nbody\r\n\r\nmore", header, body);
+    EXPECT_EQ(header, "A: b");
+    EXPECT_EQ(body, "body\r\n\r\nmore");
+    HttpClient::splitResponse("A: b\r\nno blank line", header, body);
+    EXPECT_EQ(header, "");
+    EXPECT_EQ(body, "");
+}
+
+TEST(HttpRequest, GetHeadBytesAndWholeAnswer)
+{
+    const std::string head = "GET /x?y=1 HTTP/1.1\r\nConnection: close\r\nHost: 127.0.0.1\r\n"
+                             "X-Extra: 1\r\n\r\n";
+    OneShotServer server(kAnswer, head.size(), true);
+    std::string response;
+    EXPECT_TRUE(HttpClient::request(server.url("/x?y=1"), response, "X-Extra: 1\r\n", "", 0));
+    EXPECT_EQ(response, kAnswer);
+    EXPECT_EQ(server.request(), head);
+}
+
+TEST(HttpRequest, PostHeadBytes)
+{
+    const std::string body = "do=tmService&mode=rank&from"; // 27 bytes
+    const std::string head = "POST / HTTP/1.1\r\nConnection: close\r\nHost: 127.0.0.1\r\n"
+                             "Content-type: application/x-www-form-urlencoded\r\n"
+                             "Content-Length: 27\r\n\r\n";
+    OneShotServer server(kAnswer, head.size() + body.size(), true);
+    std::string response;
+    EXPECT_TRUE(HttpClient::request(server.url(""), response, "", body, 3000));
+    EXPECT_EQ(response, kAnswer);
+    EXPECT_EQ(server.request(), head + body);
+}
+
+TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
+{
+    OneShotServer server("HTTP/1.1 200 OK\r\n", 1, false);
+    std::string response;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(HttpClient::request(server.url("/"), response, "", "", 1000));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 1.5);
+    EXPECT_EQ(response, "HTTP/1.1 200 OK\r\n");
+}
+
+TEST(HttpRequest, OversizedAnswerIsCutAndFails)
+{
+    OneShotServer server(std::string(HttpClient::kMaxResponseBytes + 1000, 'z'), 1, true);
+    std::string response;
+    EXPECT_FALSE(HttpClient::request(server.url("/"), response, "", "", 0));
+    EXPECT_EQ(response.size(), HttpClient::kMaxResponseBytes);
+}
+
+TEST(HttpRequest, FailuresLeaveTheResponseEmpty)
+{
+    std::string response = "old";
+    EXPECT_FALSE(HttpClient::request("http://127.0.0.1:65535/", response));
+    EXPECT_EQ(response, "");
+    // A port nobody listens on: the server closed before the request.
+    uint16_t port;
+    {
+        TcpServer closed;
+        ASSERT_TRUE(closed.listen(0, true));
+        port = closed.port();
+    }
+    response = "old";
+    EXPECT_FALSE(HttpClient::request("127.0.0.1:" + std::to_string(port), response));
+    EXPECT_EQ(response, "");
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+// Resource packs on real files: writer and reader round trips, ranges,
+// appending, the writer's refusals, and damaged packs refused cleanly.
+#include "engine/data/pack_format.h"
+#include "engine/data/pack_reader.h"
+#include "engine/data/pack_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bytes that compress a little but not to nothing.
+std::string sample(size_t n, unsigned seed = 1)
+{
+    std::string s(n, '\0');
+    uint32_t x = seed * 2654435761u;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        s[i] = char((i % 7 == 0) ? (x >> 24) : 'a' + (i % 13));
+    }
+    return s;
+}
+
+class Packs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tm-pack-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        pack = dir + "/pack.bin";
+        std::ofstream(pack, std::ios::binary); // the writer never creates a pack
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string file(const std::string& name, const std::string& bytes)
+    {
+        std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    static std::string slurp(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    // Writes the given (name, bytes) entries in one write.
+    bool writePack(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& password = "",
+                   uint32_t blockSize = 4000)
+    {
+        PackWriter w(blockSize);
+        if (!w.openWithPassword(pack, password))
+            return false;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!w.add(entries[i].first, file("src" + std::to_string(i), entries[i].second)))
+                return false;
+        return w.writeQuiet();
+    }
+
+    std::string dir, pack;
+};
+
+TEST_F(Packs, RoundTripsAcrossBlockBoundaries)
+{
+    const uint32_t B = 1000;
+    for (const char* password : {"", "secret"}) {
+        for (size_t size : {size_t(1), size_t(B - 1), size_t(B), size_t(B + 1), size_t(3 * B + 7)}) {
+            std::ofstream(pack, std::ios::binary | std::ios::trunc);
+            const std::string data = sample(size, unsigned(size));
+            ASSERT_TRUE(writePack({{"e", data}}, password, B)) << size;
+
+            PackReader r;
+            ASSERT_TRUE(r.openWithPassword(pack, password)) << size;
+            ASSERT_EQ(r.entries().size(), 1u);
+            const PackEntry& e = r.entries()[0];
+            EXPECT_EQ(e.dataOffset, 0u); // the pack file was empty
+            EXPECT_EQ(e.size, size);
+            EXPECT_EQ(e.blockCount, (size + B - 1) / B);
+            std::string out;
+            EXPECT_TRUE(r.readEntry("e", out)) << size;
+            EXPECT_EQ(out, data) << size << " '" << password << "'";
+
+            // The last block, and one past it.
+            ASSERT_TRUE(r.readBlock("e", out, e.blockCount));
+            EXPECT_EQ(out, data.substr((e.blockCount - 1) * B));
+            out = "old";
+            EXPECT_FALSE(r.readBlock("e", out, e.blockCount + 1));
+            EXPECT_TRUE(out.empty());
+        }
+    }
+}
+
+TEST_F(Packs, Ranges)
+{
+    const std::string data = sample(2500);
+    ASSERT_TRUE(writePack({{"r", data}}, "", 1000));
+    PackReader r;
+    ASSERT_TRUE(r.open(pack));
+    struct Case { uint32_t offset, length; bool ok; size_t got; } cases[] = {
+        {990, 20, true, 20},    // across the first boundary
+        {500, 1600, true, 1600}, // spans three blocks
+        {0, 2500, true, 2500},  // the whole entry
+        {2000, 900, false, 500}, // past the end: the rest, and false
+        {3000, 10, false, 0},   // beyond the last byte
+        {1000, 0, true, 0},
+    };
+    for (auto c : cases) {
+        std::string out = "old";
+        EXPECT_EQ(r.readRange("r", out, c.offset, c.length), c.ok) << c.offset;
+        ASSERT_EQ(out.size(), c.got) << c.offset;
+        EXPECT_EQ(out, data.substr(c.offset < data.size() ? c.offset : 0, c.got)) << c.offset;
+    }
+}
+
+TEST_F(Packs, SecondWriteHidesTheFirstAndDuplicatesFindTheFirst)
+{
+    ASSERT_TRUE(writePack({{"old", "first"}}));
+    ASSERT_TRUE(writePack({{"a", "one"}, {"b", "two"}, {"a", "three"}}));
+    PackReader r;
+    ASSERT_TRUE(r.open(pack));
+    std::vector<std::string> names = {"junk"};
+    r.listNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "a"}));
+    std::string out;
+    EXPECT_FALSE(r.readEntry("old", out));
+    EXPECT_TRUE(r.readEntry("a", out));
+    EXPECT_EQ(out, "one");
+    r.close();
+    r.listNames(names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(r.blockSize(), 1u);
+}
+
+TEST_F(Packs, ReadBlockArgumentChecksKeepTheOutput)
+{
+    ASSERT_TRUE(writePack({{"k", "data"}}));
+    PackReader r;
+    std::string out = "kept";
+    EXPECT_FALSE(r.readBlock("k", out, 1)); // closed
+    EXPECT_EQ(out, "kept");
+    ASSERT_TRUE(r.open(pack));
+    EXPECT_FALSE(r.readBlock("k", out, 0));
+    EXPECT_FALSE(r.readBlock("", out, 1));
+    EXPECT_FALSE(r.readBlock(std::string(114, 'k'), out, 1));
+    EXPECT_EQ(out, "kept");
+    EXPECT_FALSE(r.readBlock("missing", out, 1));
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(r.readBlock(std::string("k\0tail", 6), out, 1)); // names end at a zero byte
+    EXPECT_EQ(out, "data");
+}
+
+TEST_F(Packs, EncipheredPackNeedsItsPassword)
+{
+    ASSERT_TRUE(writePack({{"secret.txt", "hidden text"}}, "pw"));
+    PackReader r;
+    std::string out;
+    ASSERT_TRUE(r.open(pack)); // names are readable...
+    std::vector<std::string> names;
+    r.listNames(names);
+    EXPECT_EQ(names, std::vector<std::string>{"secret.txt"});
+    EXPECT_FALSE(r.readEntry("secret.txt", out)); // ...the data is not
+    ASSERT_TRUE(r.openWithPassword(pack, "wrong"));
+    EXPECT_FALSE(r.readEntry("secret.txt", out));
+    ASSERT_TRUE(r.openWithPassword(pack, "pw"));
+    EXPECT_TRUE(r.readEntry("secret.txt", out));
+    EXPECT_EQ(out, "hidden text");
+    // The plain text shows nowhere in the file.
+    EXPECT_EQ(slurp(pack).find("hidden"), std::string::npos);
+}
+
+TEST_F(Packs, WriterRefusals)
+{
+    PackWriter w;
+    EXPECT_EQ(w.blockSize(), 4000u);
+    EXPECT_FALSE(w.add("a", "b")); // closed
+    EXPECT_FALSE(w.open(dir + "/missing.bin"));
+    ASSERT_TRUE(w.open(pack));
+    w.setBlockSize(2000); // ignored while open
+    EXPECT_EQ(w.blockSize(), 4000u);
+    EXPECT_FALSE(w.writeQuiet()); // empty queue: false, stays open
+    EXPECT_TRUE(w.add(std::string(113, 'n'), "x"));
+    EXPECT_FALSE(w.add(std::string(114, 'n'), "x"));
+    EXPECT_FALSE(w.add("", "x"));
+    EXPECT_FALSE(w.add("n", ""));
+    EXPECT_FALSE(w.add(std::string("a\0b", 3), "x"));
+    // The entry count has 16 bits: the queue holds 65535 at most.
+    for (int i = 1; i < 65535; ++i)
+        ASSERT_TRUE(w.add("e", "x")) << i;
+    EXPECT_FALSE(w.add("e", "x"));
+    w.close();
+    w.setBlockSize(999);
+    EXPECT_EQ(w.blockSize(), 1000u);
+    w.setBlockSize(60000);
+    EXPECT_EQ(w.blockSize(), 50000u);
+    EXPECT_EQ(PackWriter(1).blockSize(), 1000u);
+    EXPECT_TRUE(slurp(pack).empty()); // nothing was written
+}
+
+TEST_F(Packs, LongestNameRoundTrips)
+{
+    const std::string name(113, 'N');
+    ASSERT_TRUE(writePack({{name, "x"}}));
+    PackReader r;
+    ASSERT_TRUE(r.open(pack));
+    std::string out;
+    EXPECT_TRUE(r.readEntry(name, out));
+    EXPECT_EQ(out, "x");
+}
+
+// A failed write reports the entry and leaves an earlier pack in the file readable.
+TEST_F(Packs, FailedWriteLeavesTheFileAsItWas)
+{
+    ASSERT_TRUE(writePack({{"keep", "kept bytes"}}));
+    const std::string before = slurp(pack);
+
+    PackWriter w;
+    ASSERT_TRUE(w.open(pack));
+    ASSERT_TRUE(w.add("good", file("good", sample(9000))));
+    ASSERT_TRUE(w.add("empty", file("empty", "")));
+    ASSERT_TRUE(w.add("never", file("never", "x")));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(w.write());
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("as \"good\"... \n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("as \"empty\"... Error !\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("never"), std::string::npos) << printed;
+
+    EXPECT_EQ(slurp(pack), before);
+    PackReader r;
+    ASSERT_TRUE(r.open(pack));
+    std::string out;
+    EXPECT_TRUE(r.readEntry("keep", out));
+    EXPECT_FALSE(w.writeQuiet()); // closed after the attempt
+}
+
+TEST_F(Packs, IncompressibleBlocksOfTheLargestSize)
+{
+    // Noise grows under zlib; the compress buffer must allow for it at every block size.
+    std::string noise(120000, '\0');
+    uint32_t x = 7;
+    for (auto& c : noise) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    for (const char* password : {"", "pw"}) {
+        std::ofstream(pack, std::ios::binary | std::ios::trunc);
+        ASSERT_TRUE(writePack({{"n", noise}}, password, 50000)) << password;
+        PackReader r;
+        ASSERT_TRUE(r.openWithPassword(pack, password));
+        std::string out;
+        EXPECT_TRUE(r.readEntry("n", out));
+        EXPECT_EQ(out, noise);
+    }
+}
+
+TEST_F(Packs, DamagedPacksAreRefused)
+{
+    ASSERT_TRUE(writePack({{"a", sample(2500)}, {"b", sample(100)}}, "", 1000));
+    const std::string good = slurp(pack);
+    const size_t indexAt = good.size() - 6 - 2 * 128;
+    auto with = [&](size_t at, std::string bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    std::string encipheredPack;
+    {
+        std::ofstream(pack, std::ios::binary | std::ios::trunc);
+        ASSERT_TRUE(writePack({{"a", sample(2500)}}, "pw", 1000));
+        encipheredPack = slurp(pack);
+    }
+
+    struct Case { const char* what; std::string bytes; bool opens; const char* password; } cases[] = {
+        {"empty file", "", false, ""},
+        {"six bytes", "78\x00\x01\x03\xE8", false, ""},
+        {"short file", good.substr(good.size() - 200), false, ""},
+        {"bad trailer", with(good.size() - 6, "79"), false, ""},
+        {"zero entries", with(good.size() - 4, std::string(2, '\0')), false, ""},
+        {"count beyond the file", with(good.size() - 4, "\xFF\xFF"), false, ""},
+        {"block size 999", with(good.size() - 2, "\x03\xE7"), false, ""},
+        {"block size 50001", with(good.size() - 2, "\xC3\x51"), false, ""},
+        {"data offset past the end", with(indexAt + 114, "\x7F\xFF\xFF\xF0"), true, ""},
+        {"size table past the end", with(indexAt + 124, "\xFF\xFF\xFF\x00"), true, ""},
+        {"huge block count", with(indexAt + 122, "\xFF\xFF"), true, ""},
+        {"corrupt zlib", with(10, "\x55\xAA\x55\xAA"), true, ""},
+        {"zeroed data", with(0, std::string(500, '\0')), true, ""},
+        {"enciphered, no password", encipheredPack, true, ""},
+        {"enciphered, wrong password", encipheredPack, true, "nope"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(pack, std::ios::binary | std::ios::trunc) << c.bytes;
+        PackReader r;
+        EXPECT_EQ(r.openWithPassword(pack, c.password), c.opens) << c.what;
+        if (!c.opens) {
+            EXPECT_EQ(r.blockSize(), 1u) << c.what;
+            EXPECT_TRUE(r.entries().empty()) << c.what;
+            continue;
+        }
+        std::string out = "old";
+        EXPECT_FALSE(r.readEntry("a", out)) << c.what;
+        EXPECT_TRUE(out.empty()) << c.what;
+        EXPECT_FALSE(r.readRange("a", out, 10, 20)) << c.what;
+    }
+}
+
+TEST_F(Packs, ScrambleAndRecordsRoundTrip)
+{
+    std::string bytes = sample(100);
+    const std::string original = bytes;
+    PackFormat::scramble(bytes.data(), bytes.size());
+    EXPECT_NE(bytes, original);
+    PackFormat::unscramble(bytes.data(), bytes.size());
+    EXPECT_EQ(bytes, original);
+
+    uint8_t record[PackFormat::kRecordSize];
+    PackFormat::encodeRecord({"name.png", 0x01020304, 77, 3, 0xA0B0C0D0}, record);
+    EXPECT_EQ(record[114], 0x01);
+    EXPECT_EQ(record[127], 0xD0);
+    PackFormat::Record r = PackFormat::decodeRecord(record);
+    EXPECT_EQ(r.name, "name.png");
+    EXPECT_EQ(r.dataOffset, 0x01020304u);
+    EXPECT_EQ(r.size, 77u);
+    EXPECT_EQ(r.blockCount, 3u);
+    EXPECT_EQ(r.sizeTableOffset, 0xA0B0C0D0u);
+}
+
+TEST_F(Packs, ReopeningSwitchesPacks)
+{
+    ASSERT_TRUE(writePack({{"x", "first pack"}}, "", 1000));
+    const std::string second = dir + "/second.bin";
+    std::ofstream(second, std::ios::binary);
+    {
+        PackWriter w(20000);
+        ASSERT_TRUE(w.open(second));
+        ASSERT_TRUE(w.add("x", file("s", "second pack")));
+        ASSERT_TRUE(w.writeQuiet());
+    }
+    PackReader r;
+    std::string out;
+    ASSERT_TRUE(r.open(pack));
+    ASSERT_TRUE(r.readEntry("x", out));
+    ASSERT_TRUE(r.open(second));
+    EXPECT_EQ(r.blockSize(), 20000u);
+    ASSERT_TRUE(r.readEntry("x", out));
+    EXPECT_EQ(out, "second pack");
+    EXPECT_FALSE(r.open(dir + "/missing"));
+    EXPECT_FALSE(r.isOpen());
+}
+
+} // namespace
