@@ -5,6 +5,9 @@
 #include "engine/graphics/input_dialog.h"
 #include "engine/platform/dialogs.h"
 
+#include <algorithm>
+#include <string>
+
 namespace InputDialog {
 
 namespace {
@@ -19,6 +22,14 @@ constexpr uint32_t kSelection = 0x0078D7;
 constexpr uint32_t kSelectedInk = 0xFFFFFF;
 constexpr int kTextSize = 13;
 constexpr int kPad = 4;
+// No glyph is narrower than 2 pixels: this many characters more than fill the
+// field, so a long text is laid out from its tail only.
+constexpr size_t kVisibleTail = 256;
+
+std::string tailOf(const std::string& text)
+{
+    return text.size() > kVisibleTail ? text.substr(text.size() - kVisibleTail) : text;
+}
 
 // 0xRRGGBB as an opaque pixel (bytes R, G, B, A).
 uint32_t pixelOf(uint32_t rgb)
@@ -133,12 +144,13 @@ void draw(const EditLine& edit, const std::string& okLabel, const std::string& c
     frameRect(out, kEditRect, kBorder, 1);
     const int textX = kEditRect.x + kPad;
     const int room = kEditRect.w - 2 * kPad - 2;
-    int shown = std::min(textWidth(edit.text()), room);
+    const std::string text = tailOf(edit.text());
+    int shown = std::min(textWidth(text), room);
     if (edit.selected() && shown > 0) {
         fillRect(out, {textX, kEditRect.y + 4, shown, kEditRect.h - 8}, kSelection);
-        drawText(out, edit.text(), textX, kEditRect.y, kEditRect.h, kSelectedInk, room);
+        drawText(out, text, textX, kEditRect.y, kEditRect.h, kSelectedInk, room);
     } else {
-        shown = drawText(out, edit.text(), textX, kEditRect.y, kEditRect.h, kInk, room);
+        shown = drawText(out, text, textX, kEditRect.y, kEditRect.h, kInk, room);
         // The caret, after the last character.
         fillRect(out, {textX + shown + 1, kEditRect.y + 5, 1, kEditRect.h - 10}, kInk);
     }

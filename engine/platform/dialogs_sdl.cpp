@@ -94,6 +94,12 @@ bool dialogEventOf(DialogWindow& d, const SDL_Event& e, DialogEvent& event)
             return false;
         event.type = DialogEvent::Close;
         return true;
+    case SDL_QUIT:
+        // The process is asked to end (a signal): give up the dialog and let
+        // the game's pump see the quit afterwards.
+        postMessage(Message{MSG_QUIT, 0, 0});
+        event.type = DialogEvent::Gone;
+        return true;
     default: {
         Message msg;
         if (translateEvent(e, msg))

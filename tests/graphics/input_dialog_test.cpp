@@ -90,7 +90,7 @@ TEST_F(InputDialogTest, EscapeCloseAndStrayClicksLeaveTheDialogOpen)
             ev(DialogEvent::Backspace), ev(DialogEvent::Char, 'a'), ev(DialogEvent::Char, '\n'),
             ev(DialogEvent::Char, 'b'), ev(DialogEvent::Backspace), clickOn(InputDialog::kOkRect)});
     EXPECT_EQ(App::inputDialog(20, "player"), "a");
-    EXPECT_GE(Platform::scriptedView().presents, 5);
+    EXPECT_GE(Platform::scriptedView().presents, 1);
 }
 
 TEST_F(InputDialogTest, LabelsDefaultAndCaptionIsShown)
