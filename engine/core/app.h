@@ -70,6 +70,16 @@ public:
     // the window is inactive, sleeps 50 ms and returns false; else true.
     static bool pumpMessages();
 
+    // A worker task: called with its slot index; true asks to be called again.
+    using TaskFunction = bool (*)(int32_t slot);
+    // Calls the task on a thread of its own, 50 ms apart, until it returns false
+    // or the quit flag is set. Its slot 0..15; -1 for a null task, when all 16
+    // slots are taken or when the thread cannot start.
+    static int32_t startTask(TaskFunction task);
+    // Waits until every worker has ended; set the quit flag first to end tasks
+    // that would run on. Done (after setting the quit flag) at process exit.
+    static void joinTasks();
+
     // Modal boxes over the window (Latin-1 texts); every key and button is
     // released first. A null caption or text shows nothing and gives false.
     // A question is true exactly when answered Yes; an information box, and a
@@ -97,16 +107,6 @@ public:
         std::string caption, okLabel, cancelLabel;
     };
     static InputDialogState& inputDialogState();
-
-    // A worker task: called with its slot index; true asks to be called again.
-    using TaskFunction = bool (*)(int32_t slot);
-    // Calls the task on a thread of its own, 50 ms apart, until it returns false
-    // or the quit flag is set. Its slot 0..15; -1 for a null task, when all 16
-    // slots are taken or when the thread cannot start.
-    static int32_t startTask(TaskFunction task);
-    // Waits until every worker has ended; set the quit flag first to end tasks
-    // that would run on. Done (after setting the quit flag) at process exit.
-    static void joinTasks();
 
     using InitCallback = void (*)();
     using FrameCallback = void (*)(int32_t elapsedMs);
