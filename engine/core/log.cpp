@@ -1,9 +1,10 @@
 // log.cpp -- the log's formatter and its file or standard-output sink.
 #include "engine/core/log.h"
+#include "engine/core/quaternion.h"
+#include "engine/core/vector3d.h"
 
 #include <cinttypes>
 #include <cstdarg>
-#include <cstring>
 
 namespace {
 
@@ -20,20 +21,35 @@ void appendf(std::string& out, const char* format, ...)
         out.append(buffer, size_t(n) < sizeof buffer ? size_t(n) : sizeof buffer - 1);
 }
 
-// The vector and quaternion records are plain consecutive floats (x, y, z; or
-// w, x, y, z), so they are read as such; a null record prints its null text.
-void appendRecord(std::string& out, const void* record, int floats, const char* nullText)
+// The records print their floats as doubles; a null record prints its null text.
+void appendVector(std::string& out, float x, float y, float z)
 {
-    if (record == nullptr) {
-        out += nullText;
-        return;
-    }
-    float f[4] = {};
-    std::memcpy(f, record, sizeof(float) * size_t(floats));
-    if (floats == 3)
-        appendf(out, "(%f, %f, %f)", double(f[0]), double(f[1]), double(f[2]));
+    appendf(out, "(%f, %f, %f)", double(x), double(y), double(z));
+}
+
+void appendVector(std::string& out, const Math::Vector3D* v)
+{
+    if (v == nullptr)
+        out += "(Math::Vector3D - null)";
     else
-        appendf(out, "(%f, %f, %f, %f)", double(f[0]), double(f[1]), double(f[2]), double(f[3]));
+        appendVector(out, v->x, v->y, v->z);
+}
+
+void appendFloat3(std::string& out, const QOLM_Float3* v)
+{
+    if (v == nullptr)
+        out += "(QOLM_Float3 - null)";
+    else
+        appendVector(out, v->x, v->y, v->z);
+}
+
+// In the stored order w, x, y, z.
+void appendQuaternion(std::string& out, const Math::Quaternion* q)
+{
+    if (q == nullptr)
+        out += "(Math::Quaternion - null)";
+    else
+        appendf(out, "(%f, %f, %f, %f)", double(q->w), double(q->x), double(q->y), double(q->z));
 }
 
 std::string formatText(const char* format, va_list args)
@@ -69,13 +85,13 @@ std::string formatText(const char* format, va_list args)
             break;
         }
         case 'v':
-            appendRecord(out, va_arg(args, const void*), 3, "(Math::Vector3D - null)");
+            appendVector(out, va_arg(args, const Math::Vector3D*));
             break;
         case '3':
-            appendRecord(out, va_arg(args, const void*), 3, "(QOLM_Float3 - null)");
+            appendFloat3(out, va_arg(args, const QOLM_Float3*));
             break;
         case 'q':
-            appendRecord(out, va_arg(args, const void*), 4, "(Math::Quaternion - null)");
+            appendQuaternion(out, va_arg(args, const Math::Quaternion*));
             break;
         default:
             out += letter;

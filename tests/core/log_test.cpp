@@ -1,18 +1,13 @@
 // Log: the formatter's conversions as a table, and the file and standard-output sinks.
 #include "engine/core/log.h"
+#include "engine/core/quaternion.h"
+#include "engine/core/vector3d.h"
 #include "tests/temp_dir.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Float3 {
-    float x, y, z;
-};
-struct Float4 {
-    float w, x, y, z;
-};
 
 class LogTest : public ::testing::Test {
 protected:
@@ -39,8 +34,13 @@ protected:
 
 TEST_F(LogTest, Conversions)
 {
-    const Float3 v{1.5f, -2.0f, 0.25f};
-    const Float4 q{1.0f, 0.0f, 0.5f, -1.0f};
+    const Math::Vector3D v(1.5f, -2.0f, 0.25f);
+    const QOLM_Float3 f(-3.0f, 0.5f, 8.0f);
+    Math::Quaternion q; // components stored as given, not normalised, to see the order
+    q.w = 1.0f;
+    q.x = 0.0f;
+    q.y = 0.5f;
+    q.z = -1.0f;
     struct Case {
         std::function<void(Log&)> write;
         std::string expected;
@@ -59,7 +59,7 @@ TEST_F(LogTest, Conversions)
         {[](Log& l) { l.write("[%s]", ""); }, "[]"},
         {[](Log& l) { l.write("%s", static_cast<const char*>(nullptr)); }, "(string - null)"},
         {[&](Log& l) { l.write("%v", &v); }, "(1.500000, -2.000000, 0.250000)"},
-        {[&](Log& l) { l.write("%3", &v); }, "(1.500000, -2.000000, 0.250000)"},
+        {[&](Log& l) { l.write("%3", &f); }, "(-3.000000, 0.500000, 8.000000)"},
         {[&](Log& l) { l.write("%q", &q); }, "(1.000000, 0.000000, 0.500000, -1.000000)"},
         {[](Log& l) { l.write("%v %3 %q %d", nullptr, nullptr, nullptr, 7); },
          "(Math::Vector3D - null) (QOLM_Float3 - null) (Math::Quaternion - null) 7"},

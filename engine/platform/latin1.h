@@ -1,0 +1,13 @@
+// latin1.h -- conversions between the engine's Latin-1 texts and the UTF-8
+// that SDL speaks. Used inside the platform layer only.
+#pragma once
+#include <string>
+
+namespace Platform {
+
+// Every byte becomes one character; null gives the empty text.
+std::string latin1ToUtf8(const char* text);
+// Characters above U+00FF (and broken sequences) become '?'.
+std::string utf8ToLatin1(const char* text);
+
+} // namespace Platform

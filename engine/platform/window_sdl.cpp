@@ -1,0 +1,166 @@
+// window_sdl.cpp -- the game window and its OpenGL context on SDL2, and the
+// switch that lets tests put a fake behind the same functions.
+#include "engine/platform/window.h"
+
+#include "engine/platform/latin1.h"
+
+#include <SDL.h>
+
+namespace Platform {
+
+namespace {
+
+bool videoReady()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        return true;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+SDL_Window* sdlWindow(void* window) { return static_cast<SDL_Window*>(window); }
+
+void* sdlCreateGlWindow(const char* title, int width, int height, int samples)
+{
+    if (!videoReady())
+        return nullptr;
+    SDL_GL_ResetAttributes();
+    // A fixed-function renderer: never a core or ES profile.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // 24 bits: sprite layers one unit apart two hundred units away must
+    // still get distinct depth values.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+    std::string utf8 = latin1ToUtf8(title);
+    return SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+}
+
+void* sdlCreateGlContext(void* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    return SDL_GL_CreateContext(sdlWindow(window));
+}
+
+bool sdlMakeGlCurrent(void* window, void* context)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return window == nullptr && context == nullptr;
+    return SDL_GL_MakeCurrent(sdlWindow(window), context) == 0;
+}
+
+void* sdlCurrentGlWindow()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GL_GetCurrentWindow() : nullptr;
+}
+
+void* sdlCurrentGlContext()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GL_GetCurrentContext() : nullptr;
+}
+
+void sdlDeleteGlContext(void* context)
+{
+    if (context != nullptr)
+        SDL_GL_DeleteContext(context);
+}
+
+void sdlDestroyWindow(void* window)
+{
+    if (window != nullptr)
+        SDL_DestroyWindow(sdlWindow(window));
+}
+
+void sdlShowWindow(void* window)
+{
+    if (window == nullptr)
+        return;
+    SDL_ShowWindow(sdlWindow(window));
+    SDL_RaiseWindow(sdlWindow(window));
+    SDL_SetWindowInputFocus(sdlWindow(window));
+}
+
+bool sdlSwapGlWindow(void* window)
+{
+    if (window == nullptr)
+        return false;
+    SDL_GL_SwapWindow(sdlWindow(window));
+    return true;
+}
+
+void sdlSetWindowBounds(void* window, int x, int y, int width, int height)
+{
+    if (window == nullptr)
+        return;
+    SDL_SetWindowSize(sdlWindow(window), width, height);
+    SDL_SetWindowPosition(sdlWindow(window), x, y);
+}
+
+void sdlSetWindowMinimumSize(void* window, int width, int height)
+{
+    if (window != nullptr)
+        SDL_SetWindowMinimumSize(sdlWindow(window), width, height);
+}
+
+void sdlWindowClientSize(void* window, int& width, int& height)
+{
+    width = height = 0;
+    if (window != nullptr)
+        SDL_GetWindowSize(sdlWindow(window), &width, &height);
+}
+
+void sdlDesktopSize(int& width, int& height)
+{
+    width = height = 0;
+    SDL_DisplayMode mode;
+    if (videoReady() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        width = mode.w;
+        height = mode.h;
+    }
+}
+
+const WindowBackend kSdl = {
+    sdlCreateGlWindow, sdlCreateGlContext, sdlMakeGlCurrent, sdlCurrentGlWindow,
+    sdlCurrentGlContext, sdlDeleteGlContext, sdlDestroyWindow, sdlShowWindow,
+    sdlSwapGlWindow, sdlSetWindowBounds, sdlSetWindowMinimumSize, sdlWindowClientSize,
+    sdlDesktopSize,
+};
+
+const WindowBackend* g_backend = &kSdl;
+
+} // namespace
+
+void setWindowBackend(const WindowBackend* backend) { g_backend = backend ? backend : &kSdl; }
+
+void* createGlWindow(const char* title, int width, int height, int samples)
+{
+    return g_backend->createGlWindow(title, width, height, samples);
+}
+void* createGlContext(void* window) { return g_backend->createGlContext(window); }
+bool makeGlCurrent(void* window, void* context) { return g_backend->makeGlCurrent(window, context); }
+void* currentGlWindow() { return g_backend->currentGlWindow(); }
+void* currentGlContext() { return g_backend->currentGlContext(); }
+void deleteGlContext(void* context) { g_backend->deleteGlContext(context); }
+void destroyWindow(void* window) { g_backend->destroyWindow(window); }
+void showWindow(void* window) { g_backend->showWindow(window); }
+bool swapGlWindow(void* window) { return g_backend->swapGlWindow(window); }
+void setWindowBounds(void* window, int x, int y, int width, int height)
+{
+    g_backend->setWindowBounds(window, x, y, width, height);
+}
+void setWindowMinimumSize(void* window, int width, int height)
+{
+    g_backend->setWindowMinimumSize(window, width, height);
+}
+void windowClientSize(void* window, int& width, int& height)
+{
+    g_backend->windowClientSize(window, width, height);
+}
+void desktopSize(int& width, int& height) { g_backend->desktopSize(width, height); }
+
+} // namespace Platform
