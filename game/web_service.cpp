@@ -3,12 +3,14 @@
 // polled receive of an exchange.
 #include "game/web_service.h"
 
+#include "engine/core/app.h"
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
 #include "engine/data/http_client.h"
 #include "engine/data/tcp_client.h"
 #include "game/context.h"
 #include "game/game_key.h"
+#include "game/texts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +116,17 @@ void buildPostRequest(const GameContext& ctx, std::string& body, const std::stri
 }
 
 void buildPostRequestRoot(const GameContext& ctx, std::string& body) { buildPostRequest(ctx, body, ""); }
+
+bool checkRequestSpacing(GameContext& ctx)
+{
+    const uint32_t last = ctx.gameState.lastRequestTime;
+    const uint32_t now = ctx.statistics.runningSeconds;
+    ctx.gameState.lastRequestTime = now;
+    if (last == 0 || last + 10 < now)
+        return true;
+    App::infoBox(text(ctx, "net.title"), text(ctx, "net.stress"));
+    return false;
+}
 
 bool parseServiceResponse(std::string& answer, std::string& status)
 {

@@ -51,6 +51,11 @@ void buildRequestHead(const GameContext& ctx, std::string& body, const std::stri
 // for an answer that is not framed so or whose payload does not decode.
 bool parseServiceResponse(std::string& answer, std::string& status);
 
+// True when an upload or download may go now: never before, or more than 10
+// running seconds after the last attempt. Every attempt restarts the wait; a
+// refused one shows the "net.stress" box.
+bool checkRequestSpacing(GameContext& ctx);
+
 // First step of an exchange: empties the answer buffer and connects the
 // client to the service host afresh. False when the connect fails.
 bool openServiceConnection(const GameContext& ctx, TcpClient& client, std::string& answer);

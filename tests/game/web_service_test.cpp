@@ -90,6 +90,28 @@ TEST(ParseServiceResponse, Framing)
     }
 }
 
+TEST_F(WebServiceTest, RequestSpacing)
+{
+    Platform::scriptDialogs(true);
+    struct Case {
+        uint32_t last, now;
+        bool go;
+    } cases[] = {
+        {0, 0, true}, {0, 5, true}, {500, 510, false}, {500, 511, true}, {500, 400, false},
+    };
+    for (const Case& c : cases) {
+        ctx->gameState.lastRequestTime = c.last;
+        ctx->statistics.runningSeconds = c.now;
+        const int boxesBefore = Platform::scriptedView().boxes;
+        EXPECT_EQ(Game::checkRequestSpacing(*ctx), c.go) << c.last << " " << c.now;
+        EXPECT_EQ(ctx->gameState.lastRequestTime, c.now);
+        EXPECT_EQ(Platform::scriptedView().boxes - boxesBefore, c.go ? 0 : 1);
+    }
+    EXPECT_EQ(Platform::scriptedView().boxCaption, "net.title");
+    EXPECT_EQ(Platform::scriptedView().boxText, "net.stress");
+    Platform::scriptDialogs(false);
+}
+
 TEST_F(WebServiceTest, DiscoveryTakesTheHostBetweenTheTags)
 {
     struct Case {
