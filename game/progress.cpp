@@ -1,8 +1,7 @@
-// progress.cpp -- challenge and feature flags and their popups, play time,
-// and the keys of the challenges and help screens.
+// progress.cpp -- challenge and feature flags, play time, and the keys of
+// the challenges and help screens.
 #include "game/progress.h"
 
-#include "engine/core/timer.h"
 #include "game/context.h"
 #include "game/keys.h"
 #include "game/sounds.h"
@@ -10,7 +9,6 @@
 namespace Game {
 namespace {
 
-constexpr uint32_t kPopupMs = 6000;
 constexpr uint32_t kThemesAfterSeconds = 7199;      // two hours of normal play
 constexpr uint32_t kTenHoursSeconds = 35999;
 
@@ -38,38 +36,6 @@ uint32_t takeSeconds(uint32_t& ms)
     return seconds;
 }
 
-// One popup of a kind at a time: a new start replaces the current one.
-struct AnnouncePopup {
-    bool active = false;
-    int32_t number = 0;
-    Timer timer;
-};
-
-AnnouncePopup& challengeAnnounce()
-{
-    static AnnouncePopup popup;
-    return popup;
-}
-
-AnnouncePopup& featureAnnounce()
-{
-    static AnnouncePopup popup;
-    return popup;
-}
-
-bool runAnnounce(AnnouncePopup& popup, int32_t number, int32_t last, bool show)
-{
-    if (show) {
-        popup.number = number;
-        popup.active = number >= 1 && number <= last;
-        popup.timer.reset();
-        return popup.active;
-    }
-    if (popup.active && popup.timer.elapsedMs() >= kPopupMs)
-        popup.active = false;
-    return popup.active;
-}
-
 } // namespace
 
 void completeChallenge(GameContext& ctx, Challenge n)
@@ -91,19 +57,6 @@ void unlockFeature(GameContext& ctx, Feature n)
         return;
     ctx.statistics.featureFlags[i - 1] = 1;
     featurePopup(ctx, n, true);
-}
-
-bool challengePopup(GameContext& ctx, Challenge n, bool show)
-{
-    const bool active = runAnnounce(challengeAnnounce(), valueOf(n), 12, show);
-    if (show && active)
-        playSound(ctx, GameSound::Achiev);
-    return active;
-}
-
-bool featurePopup(GameContext&, Feature n, bool show)
-{
-    return runAnnounce(featureAnnounce(), valueOf(n), 4, show);
 }
 
 void updatePlayTime(GameContext& ctx)

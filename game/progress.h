@@ -1,8 +1,9 @@
-// progress.h -- completing challenges and unlocking features, the six-second
-// popups that announce them, the play-time accounting that drives the
-// time-based ones, and the keys of the challenges and help screens.
+// progress.h -- completing challenges and unlocking features, the play-time
+// accounting that drives the time-based ones, and the keys of the challenges
+// and help screens.
 #pragma once
 #include "game/game_types.h"
+#include "game/overlays.h"  // the popups that announce them
 
 #include <cstdint>
 
@@ -16,13 +17,6 @@ namespace Game {
 void completeChallenge(GameContext& ctx, Challenge n);
 // Unlocks feature n (1..4) with its popup when it is locked; nothing in test mode.
 void unlockFeature(GameContext& ctx, Feature n);
-
-// With show, starts the popup of challenge n (any number outside 1..12 ends
-// it) and plays "wavAchiev"; without, lets a shown popup run out after six
-// seconds. True while a popup is active.
-bool challengePopup(GameContext& ctx, Challenge n, bool show);
-// The same for feature n (1..4); a feature popup plays no sound.
-bool featurePopup(GameContext& ctx, Feature n, bool show);
 
 // Once a frame, before the screen's step: moves the frame's time into the
 // play-time counters (normal or mini play only while playing, running time
