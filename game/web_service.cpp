@@ -10,6 +10,7 @@
 #include "engine/data/tcp_client.h"
 #include "game/context.h"
 #include "game/game_key.h"
+#include "game/save_file.h"
 #include "game/texts.h"
 
 #include <cstdlib>
@@ -116,6 +117,18 @@ void buildPostRequest(const GameContext& ctx, std::string& body, const std::stri
 }
 
 void buildPostRequestRoot(const GameContext& ctx, std::string& body) { buildPostRequest(ctx, body, ""); }
+
+std::string requestKey(const GameContext& ctx)
+{
+    const GameState& state = ctx.gameState;
+    std::string key = std::string("[") + kServiceVersion + "\n" +
+                      std::string(state.nickname, strnlen(state.nickname, sizeof state.nickname)) + "=" +
+                      password() + "]";
+    if (!Cipher::encryptInPlace(key, gameKey()) || !Strings::base64EncodeInPlace(key))
+        return std::string();
+    toUrlSafe(key);
+    return key;
+}
 
 bool checkRequestSpacing(GameContext& ctx)
 {

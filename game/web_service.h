@@ -45,6 +45,10 @@ void buildPostRequestRoot(const GameContext& ctx, std::string& body);
 void buildRequestHead(const GameContext& ctx, std::string& body, const std::string& path, bool get,
                       bool useService);
 
+// The enciphered, URL-safe "[version\nnickname=password]"; empty when it
+// cannot be made.
+std::string requestKey(const GameContext& ctx);
+
 // Takes a raw HTTP answer apart: the text between the first "-=[" and the last
 // "]=-" gives the status (before the first ':') and the payload (after it,
 // URL-safe base64 of cipher text), which answer then holds deciphered. False

@@ -1,14 +1,17 @@
-// online_fixture.h -- a game context talking to a loopback stand-in of the web
-// service that names itself as the service host, answers the message, and
-// answers the set, get and rank requests as the test tells it.
+// online_fixture.h -- a game context, its "save.bin" in a folder of the test,
+// talking to a loopback stand-in of the web service that names itself as the
+// service host, answers the message, and answers the set, get and rank
+// requests as the test tells it.
 #pragma once
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
 #include "engine/platform/dialogs.h"
 #include "game/context.h"
 #include "game/game_key.h"
+#include "game/save_file.h"
 #include "game/web_service.h"
 #include "service_server.h"
+#include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +70,14 @@ protected:
     void SetUp() override
     {
         Platform::scriptDialogs(true);
+        Game::setSaveFolder(saveDir.file(""));
         ctx = std::make_unique<GameContext>();
         setenv("TMELQUIST_SERVICE_HOST", service.address().c_str(), 1);
     }
     void TearDown() override
     {
         unsetenv("TMELQUIST_SERVICE_HOST");
+        Game::setSaveFolder("");
         Platform::scriptDialogs(false);
     }
 
@@ -109,6 +114,7 @@ protected:
                "\r\n\r\n";
     }
 
+    TempDir saveDir;  // "save.bin" of the test
     std::unique_ptr<GameContext> ctx;
     std::mutex mutex_;
     std::string set_, get_, rank_;

@@ -3,6 +3,7 @@
 // service, and the receive limit of an exchange.
 #include "engine/data/tcp_client.h"
 #include "game/context.h"
+#include "game/save_file.h"
 #include "game/web_service.h"
 #include "online_fixture.h"
 
@@ -88,6 +89,18 @@ TEST(ParseServiceResponse, Framing)
             EXPECT_EQ(answer, c.payload) << c.answer;
         }
     }
+}
+
+TEST_F(WebServiceTest, RequestKeyCarriesVersionNicknameAndPassword)
+{
+    Game::passwordVault("", true);
+    std::strcpy(ctx->gameState.nickname, "Alice");
+    EXPECT_EQ(decipherField(Game::requestKey(*ctx)), "[2.82\nAlice=]");
+    Game::passwordVault("pw", false);
+    const std::string key = Game::requestKey(*ctx);
+    EXPECT_EQ(key.find_first_of("/=+"), std::string::npos);
+    EXPECT_EQ(decipherField(key), "[2.82\nAlice=pw]");
+    Game::passwordVault("", true);
 }
 
 TEST_F(WebServiceTest, RequestSpacing)
