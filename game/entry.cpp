@@ -1,7 +1,11 @@
-// entry.cpp -- start-up of the game on the engine.
+// entry.cpp -- start-up of the game on the engine: the pack tool for
+// "/resWriter", otherwise the window's settings and the run loop.
 #include "game/entry.h"
 
 #include "engine/core/app.h"
+#include "engine/graphics/screen.h"
+#include "game/callbacks.h"
+#include "game/context.h"
 #include "game/res_writer.h"
 
 #include <cstdio>
@@ -14,13 +18,20 @@ const char kVersion[] = "2.82";
 int main(int argc, char** argv)
 {
     App::instance();
+    Screen::instance();
+    context();  // the one context exists before anything runs
     char title[64];
     std::snprintf(title, sizeof title, "T-Melquist v%s", kVersion);
     App::setTitle(title);
     App::setArgs(argc, argv);
     // The pack tool: an exact match only, checked before anything else is set up.
     if (argc > 1 && argv[1] && std::strcmp(argv[1], "/resWriter") == 0) return ResWriter::run(argc, argv);
-    return 0;
+
+    // Every screen is laid out in 480 x 272 units.
+    Screen::setSize(480, 272);
+    Screen::setMultisample(true, 8);
+    App::setFocusCallback(activationCallback);
+    return App::run(argc, argv, initCallback, frameCallback, exitCallback);
 }
 
 } // namespace Game
