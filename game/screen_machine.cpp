@@ -8,6 +8,7 @@
 #include "game/context.h"
 #include "game/high_scores.h"
 #include "game/keys.h"
+#include "game/menu.h"
 #include "game/overlays.h"
 #include "game/play.h"
 #include "game/preload.h"
@@ -123,6 +124,7 @@ void stepScreen(GameContext& ctx)
         go(ctx, GameScreen::Menu);
         break;
     case GameScreen::Menu:
+        mainMenu(ctx, false);  // the menu sets the next screen itself
         break;
     case GameScreen::PlayEnter:
         ctx.screenTimer.reset();

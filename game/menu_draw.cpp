@@ -1,0 +1,118 @@
+// menu_draw.cpp -- the main menu's picture: the list of entry texts with a
+// frame around the highlighted one, the save line, and the tips that slide
+// in from the right edge, followed by the server message.
+#include "engine/core/timer.h"
+#include "engine/graphics/texture.h"
+#include "game/context.h"
+#include "game/draw.h"
+#include "game/menu.h"
+#include "game/text_canvas.h"
+#include "game/texts.h"
+
+#include <string>
+
+namespace Game {
+namespace {
+
+constexpr int kTipCount = 10;
+constexpr uint32_t kTipSlideMs = 1000;
+constexpr uint32_t kTipStayUntilMs = 5000;
+constexpr uint32_t kTipEndMs = 6000;
+
+struct Tip {
+    uint16_t number = 0;
+    uint32_t width = 0;  // 0: no tip on its way
+    Timer timer;
+    Texture texture;
+};
+
+Tip& tip()
+{
+    static Tip t;
+    return t;
+}
+
+Texture* slot(GameContext& ctx, TextureSlot s) { return &ctx.textures[valueOf(s)]; }
+
+Texture* entryTexture(GameContext& ctx, MenuEntry e)
+{
+    return &ctx.textures[valueOf(TextureSlot::MenuText) + valueOf(e) - 1];
+}
+
+// An entry text with its height brought to 32 units.
+void drawEntry(Texture* t, int32_t x, int32_t y)
+{
+    if (t->width() <= 0 || t->height() <= 0)
+        return;
+    drawTextureAt(0, t, x, y, uint32_t(t->width() * 32 / t->height()), 32);
+}
+
+// The frame of six pieces of the border picture around the row at y.
+void drawHighlight(GameContext& ctx, int32_t y)
+{
+    Texture* border = slot(ctx, TextureSlot::Border);
+    drawTextureRect(0, border, 0, y, 20, 20, 0, 0, 20, 20);
+    drawTextureRect(0, border, 0, y + 18, 10, 10, 0, 50, 10, 10);
+    drawTextureRect(0, border, 195, y, 20, 20, 40, 0, 20, 20);
+    drawTextureRect(0, border, 205, y + 18, 10, 10, 50, 50, 10, 10);
+    drawTextureRect(0, border, 5, y, 205, 10, 10, 0, 10, 10);
+    drawTextureRect(0, border, 5, y + 18, 205, 10, 10, 50, 10, 10);
+}
+
+void prepareTip(GameContext& ctx, Tip& t)
+{
+    t.number = t.number + 1 > kTipCount ? 1 : uint16_t(t.number + 1);
+    std::string line = text(ctx, "menu.float." + std::to_string(t.number));
+    if (!ctx.serverMessage.empty())
+        line += "\n" + ctx.serverMessage;
+    TextCanvas canvas(ctx.font, 512, 64);
+    t.width = uint32_t(canvas.measure(line, 12));
+    canvas.shadowed(line, 24, 0, 4, 4, 0);
+    canvas.into(t.texture);
+    t.timer.reset();
+}
+
+// Slides in for a second, stays until 5 s, slides out until 6 s; the next
+// drawing then prepares the next tip.
+void drawTip(GameContext& ctx)
+{
+    Tip& t = tip();
+    if (t.width == 0)
+        prepareTip(ctx, t);
+    if (t.width == 0)
+        return;
+    const uint32_t ms = t.timer.elapsedMs();
+    if (ms >= kTipEndMs) {
+        t.width = 0;
+        return;
+    }
+    float x = float(t.width);
+    if (ms < kTipSlideMs)
+        x = float(t.width) * 0.001f * float(ms);
+    else if (ms > kTipStayUntilMs)
+        x = float(t.width) * (1.0f - float(ms - kTipStayUntilMs) * 0.001f);
+    drawTextureAt(0, &t.texture, 475 - int32_t(x), 40, 256, 32);
+}
+
+} // namespace
+
+void drawMenu(GameContext& ctx, const std::vector<MenuEntry>& list, int32_t submenu)
+{
+    drawBackground(slot(ctx, TextureSlot::BgTitle), 1.0f);
+    // The save line rendered by the menu's entry step.
+    drawTextureAt(0, slot(ctx, TextureSlot::ScratchText), 10, 60, 256, 32);
+    int32_t top = 102;
+    if (submenu != 0) {
+        drawEntry(entryTexture(ctx, MenuEntry(submenu)), 8, 105);
+        top += 18;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int32_t y = top + 18 * int32_t(i);
+        drawEntry(entryTexture(ctx, list[i]), 8, y + 3);
+        if (int32_t(i) + 1 == ctx.menuCursor)
+            drawHighlight(ctx, y);
+    }
+    drawTip(ctx);
+}
+
+} // namespace Game
