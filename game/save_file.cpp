@@ -145,6 +145,8 @@ bool takeRecord(GameContext& ctx, std::string& plain)
 void applyRecord(GameContext& ctx)
 {
     GameState& s = ctx.gameState;
+    // A damaged nickname is cut so that every reader finds its end.
+    s.nickname[sizeof s.nickname - 1] = '\0';
     const size_t length = fieldLength(s.password, sizeof s.password);
     // A field without its NUL is no password; the vault stays empty.
     std::string stored = length < sizeof s.password ? std::string(s.password, length) : std::string();
