@@ -19,14 +19,11 @@ using namespace GameTest;
 
 namespace {
 
-class BoardDrawing : public GameWindow {
+class BoardDrawing : public GameWindowOnClock {
 protected:
     void SetUp() override
     {
-        GameWindow::SetUp();
-        Platform::driveClock(true);
-        Platform::setDrivenClock(1'000'000'000, 1'000'000);
-        ctx = std::make_unique<GameContext>();
+        GameWindowOnClock::SetUp();
         ctx->gameState.normalMode = 1;
         // Block pictures: kind 1 red, kind 5 green in colour set 0; kind 1 blue in set 2.
         Image icons;
@@ -39,11 +36,7 @@ protected:
         solid(slot(TextureSlot::BgNormal), 8, 8, kWhite);
         solid(slot(TextureSlot::BgMini), 8, 8, Rgb{128, 128, 128});
     }
-    void TearDown() override { Platform::driveClock(false); }
-
     Texture& slot(TextureSlot s) { return ctx->textures[valueOf(s)]; }
-    static void advance(uint32_t ms) { Platform::advanceDrivenClock(int64_t(ms) * 1000); }
-
     static void paint(Image& icons, int kind, int set, const Rgb& c)
     {
         int32_t sx = 0, sy = 0;
@@ -59,7 +52,6 @@ protected:
         return at(100 + column * size + size / 2, 5 + row * size + size / 2);
     }
 
-    std::unique_ptr<GameContext> ctx;
 };
 
 TEST_F(BoardDrawing, CellsPieceAndPreviewOfANormalGame)

@@ -12,20 +12,13 @@ using namespace GameTest;
 
 namespace {
 
-class Overlays : public GameWindow {
+class Overlays : public GameWindowOnClock {
 protected:
     void SetUp() override
     {
-        GameWindow::SetUp();
-        Platform::driveClock(true);
-        Platform::setDrivenClock(1'000'000'000, 1'000'000);
-        ctx = std::make_unique<GameContext>();
+        GameWindowOnClock::SetUp();
         ctx->soundsOn = false;
     }
-    void TearDown() override { Platform::driveClock(false); }
-
-    static void advance(uint32_t ms) { Platform::advanceDrivenClock(int64_t(ms) * 1000); }
-
     // A picture of 50 x 50 cells (or 32 x 32 for the audio icons) coloured by cell.
     static void cells(Texture& texture, int size, int cell, std::initializer_list<std::pair<std::pair<int, int>, Rgb>> colours)
     {
@@ -39,7 +32,6 @@ protected:
         ASSERT_TRUE(texture.setImage(&image));
     }
 
-    std::unique_ptr<GameContext> ctx;
 };
 
 TEST_F(Overlays, AudioIconsShowTheSettingsForTwoSeconds)
