@@ -60,6 +60,7 @@ void insertHighScore(GameContext& ctx, uint32_t score, bool normal)
         HighScoreEntry& entry = table[i];
         entry = HighScoreEntry{};
         std::memcpy(entry.name, ctx.gameState.nickname, sizeof entry.name);
+        entry.name[sizeof entry.name - 1] = '\0';
         entry.origin = 'U';
         entry.score = score;
         changed = true;

@@ -223,9 +223,9 @@ int32_t preload(GameContext& ctx, bool restart, bool query)
         if (!loadCommon(ctx, stage, failed))
             return 0;
     }
-    if (!failed && ctx.preloadStep >= 0 && ctx.preloadStep < kPreloadSteps - 1)
+    if (!failed && ctx.preloadStep >= 0 && ctx.preloadStep < kPreloadSteps)
         failed = !runStep(ctx, ctx.preloadStep);
-    if (ctx.preloadStep > kPreloadSteps - 2)
+    if (ctx.preloadStep >= kPreloadSteps)
         ctx.preloadProgress = 100;
     if (failed) {
         char message[128];

@@ -19,7 +19,7 @@
 namespace Game {
 namespace {
 
-constexpr size_t kPasswordMax = 31;   // characters; the field holds 32 with its NUL
+constexpr size_t kFieldTextMax = 31;  // characters of a 32-byte text field (password, nickname)
 constexpr long kLargestSaveFile = 3999;
 
 std::string& saveFolderSetting()
@@ -145,6 +145,8 @@ bool takeRecord(GameContext& ctx, std::string& plain)
 void applyRecord(GameContext& ctx)
 {
     GameState& s = ctx.gameState;
+    // A damaged nickname is cut so that every reader finds its end.
+    s.nickname[sizeof s.nickname - 1] = '\0';
     const size_t length = fieldLength(s.password, sizeof s.password);
     // A field without its NUL is no password; the vault stays empty.
     std::string stored = length < sizeof s.password ? std::string(s.password, length) : std::string();
@@ -177,7 +179,7 @@ void resetSave(GameContext& ctx)
     GameState& s = ctx.gameState;
     s = GameState{};
     const std::string nickname = text(ctx, "defName");
-    std::memcpy(s.nickname, nickname.data(), std::min(nickname.size(), kPasswordMax));
+    std::memcpy(s.nickname, nickname.data(), std::min(nickname.size(), kFieldTextMax));
     std::memcpy(s.stateTag, kStateTag, sizeof s.stateTag);
     s.normalMode = 1;
     s.noGameToContinue = 1;
@@ -191,7 +193,7 @@ void serializeSave(GameContext& ctx, std::string& out, bool urlSafe)
     std::memset(s.password, 0, sizeof s.password);
     std::memset(ctx.gameState.password, 0, sizeof ctx.gameState.password);
     std::string stored = password();
-    if (!stored.empty() && stored.size() <= kPasswordMax)
+    if (!stored.empty() && stored.size() <= kFieldTextMax)
         std::memcpy(s.password, stored.c_str(), stored.size() + 1);
     wipe(stored);
 
@@ -285,7 +287,7 @@ std::string passwordVault(const std::string& password, bool clear)
     std::string& stored = vault();
     if (clear)
         stored.clear();
-    if (!password.empty() && password.size() <= kPasswordMax) {
+    if (!password.empty() && password.size() <= kFieldTextMax) {
         stored.clear();
         if (!Cipher::encrypt(password, gameKey(), stored))
             stored.clear();
@@ -293,8 +295,8 @@ std::string passwordVault(const std::string& password, bool clear)
     std::string plain;
     if (stored.empty() || !Cipher::decrypt(stored, gameKey(), plain))
         return std::string();
-    if (plain.size() > kPasswordMax)
-        plain.resize(kPasswordMax);
+    if (plain.size() > kFieldTextMax)
+        plain.resize(kFieldTextMax);
     return plain;
 }
 

@@ -57,14 +57,21 @@ bool present(void* window, const InputDialog::EditLine& edit, const App::InputDi
 }
 
 // Runs the dialog until one of its buttons (or Enter) answers. Escape and the
-// close box do nothing: only the two buttons close it.
+// close box do nothing: only the two buttons close it. The picture is redrawn
+// once the events that came together are handled.
 Outcome loop(void* window, InputDialog::EditLine& edit, const App::InputDialogState& state)
 {
     present(window, edit, state);
+    bool changed = false;
     Platform::DialogEvent event;
     for (;;) {
-        if (!Platform::waitDialogEvent(window, event, kWaitMs))
+        if (!Platform::waitDialogEvent(window, event, changed ? 0 : kWaitMs)) {
+            if (changed)
+                present(window, edit, state);
+            changed = false;
             continue;
+        }
+        changed = true;
         switch (event.type) {
         case Platform::DialogEvent::Char: edit.type(event.ch); break;
         case Platform::DialogEvent::Backspace: edit.backspace(); break;
@@ -79,7 +86,6 @@ Outcome loop(void* window, InputDialog::EditLine& edit, const App::InputDialogSt
         case Platform::DialogEvent::Close: break;
         case Platform::DialogEvent::Gone: return Outcome::Failed;
         }
-        present(window, edit, state);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+class Font;
 class Image;
 
 namespace InputDialog {
@@ -43,5 +44,8 @@ private:
 // becomes kWidth x kHeight. Without a usable font the texts are drawn as
 // blocks and the buttons as a tick and a cross.
 void draw(const EditLine& edit, const std::string& okLabel, const std::string& cancelLabel, Image& out);
+// The same with a given font; null draws the fallback.
+void drawWith(Font* font, const EditLine& edit, const std::string& okLabel, const std::string& cancelLabel,
+              Image& out);
 
 } // namespace InputDialog

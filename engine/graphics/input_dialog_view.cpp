@@ -5,6 +5,9 @@
 #include "engine/graphics/input_dialog.h"
 #include "engine/platform/dialogs.h"
 
+#include <algorithm>
+#include <string>
+
 namespace InputDialog {
 
 namespace {
@@ -19,6 +22,14 @@ constexpr uint32_t kSelection = 0x0078D7;
 constexpr uint32_t kSelectedInk = 0xFFFFFF;
 constexpr int kTextSize = 13;
 constexpr int kPad = 4;
+// No glyph is narrower than 2 pixels: this many characters more than fill the
+// field, so a long text is laid out from its tail only.
+constexpr size_t kVisibleTail = 256;
+
+std::string tailOf(const std::string& text)
+{
+    return text.size() > kVisibleTail ? text.substr(text.size() - kVisibleTail) : text;
+}
 
 // 0xRRGGBB as an opaque pixel (bytes R, G, B, A).
 uint32_t pixelOf(uint32_t rgb)
@@ -58,11 +69,11 @@ Font* dialogFont()
 
 // Draws a text with its left edge at x, centred vertically in the band
 // [top, top + height), clipped to `clip` by its width. Returns its width.
-int drawText(Image& out, const std::string& text, int x, int top, int height, uint32_t rgb, int clipWidth)
+int drawText(Image& out, Font* font, const std::string& text, int x, int top, int height, uint32_t rgb,
+             int clipWidth)
 {
     if (text.empty())
         return 0;
-    Font* font = dialogFont();
     if (font == nullptr) {
         // No font: one block per character keeps the length readable.
         int w = 0;
@@ -84,9 +95,8 @@ int drawText(Image& out, const std::string& text, int x, int top, int height, ui
     return std::min(w, clipWidth);
 }
 
-int textWidth(const std::string& text)
+int textWidth(Font* font, const std::string& text)
 {
-    Font* font = dialogFont();
     if (font == nullptr)
         return int(text.size()) * 7;
     int w = 0;
@@ -109,21 +119,27 @@ void drawMark(Image& out, const Rect& r, bool tick)
     }
 }
 
-void drawButton(Image& out, const Rect& r, const std::string& label, bool isDefault)
+void drawButton(Image& out, Font* font, const Rect& r, const std::string& label, bool isDefault)
 {
     fillRect(out, r, kButton);
     frameRect(out, r, isDefault ? kDefaultBorder : kBorder, isDefault ? 2 : 1);
-    if (dialogFont() == nullptr) {
+    if (font == nullptr) {
         drawMark(out, r, isDefault);
         return;
     }
-    int w = std::min(textWidth(label), r.w - 2 * kPad);
-    drawText(out, label, r.x + (r.w - w) / 2, r.y, r.h, kInk, r.w - 2 * kPad);
+    int w = std::min(textWidth(font, label), r.w - 2 * kPad);
+    drawText(out, font, label, r.x + (r.w - w) / 2, r.y, r.h, kInk, r.w - 2 * kPad);
 }
 
 } // namespace
 
 void draw(const EditLine& edit, const std::string& okLabel, const std::string& cancelLabel, Image& out)
+{
+    drawWith(dialogFont(), edit, okLabel, cancelLabel, out);
+}
+
+void drawWith(Font* font, const EditLine& edit, const std::string& okLabel, const std::string& cancelLabel,
+              Image& out)
 {
     if (!out.create(kWidth, kHeight))
         return;
@@ -133,18 +149,19 @@ void draw(const EditLine& edit, const std::string& okLabel, const std::string& c
     frameRect(out, kEditRect, kBorder, 1);
     const int textX = kEditRect.x + kPad;
     const int room = kEditRect.w - 2 * kPad - 2;
-    int shown = std::min(textWidth(edit.text()), room);
+    const std::string text = tailOf(edit.text());
+    int shown = std::min(textWidth(font, text), room);
     if (edit.selected() && shown > 0) {
         fillRect(out, {textX, kEditRect.y + 4, shown, kEditRect.h - 8}, kSelection);
-        drawText(out, edit.text(), textX, kEditRect.y, kEditRect.h, kSelectedInk, room);
+        drawText(out, font, text, textX, kEditRect.y, kEditRect.h, kSelectedInk, room);
     } else {
-        shown = drawText(out, edit.text(), textX, kEditRect.y, kEditRect.h, kInk, room);
+        shown = drawText(out, font, text, textX, kEditRect.y, kEditRect.h, kInk, room);
         // The caret, after the last character.
         fillRect(out, {textX + shown + 1, kEditRect.y + 5, 1, kEditRect.h - 10}, kInk);
     }
 
-    drawButton(out, kOkRect, okLabel, true);
-    drawButton(out, kCancelRect, cancelLabel, false);
+    drawButton(out, font, kOkRect, okLabel, true);
+    drawButton(out, font, kCancelRect, cancelLabel, false);
 }
 
 } // namespace InputDialog

@@ -4,6 +4,7 @@
 #include "engine/graphics/window.h"
 
 #include "engine/core/vector3d.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/material.h"
 #include "engine/graphics/object3d.h"
 #include "engine/graphics/texture.h"
@@ -70,6 +71,7 @@ void Window::drawMesh(const Vertex* vertices, int count, const Material* materia
                       const Math::Vector3D& scale, bool smooth)
 {
     glPushMatrix();
+    Camera::applyCurrent(); // on the identity the frame set-up leaves
     if (object)
         Object3D::applyParentChain(object);
     translate(position);

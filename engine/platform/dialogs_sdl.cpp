@@ -61,20 +61,42 @@ bool scriptedEvent(DialogEvent& event)
     return true;
 }
 
+// The window an input or window event belongs to; 0 for other events.
+Uint32 windowOf(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    default: return 0;
+    }
+}
+
 // The dialog's own events become DialogEvents; the rest go to the game's pump.
 bool dialogEventOf(DialogWindow& d, const SDL_Event& e, DialogEvent& event)
 {
-    const Uint32 id = SDL_GetWindowID(d.window);
+    if (e.type == SDL_QUIT) {
+        // The process is asked to end (a signal): give up the dialog and let
+        // the game's pump see the quit afterwards.
+        postMessage(Message{MSG_QUIT, 0, 0});
+        event.type = DialogEvent::Gone;
+        return true;
+    }
+    if (windowOf(e) != SDL_GetWindowID(d.window)) {
+        Message msg;
+        if (translateEvent(e, msg))
+            postMessage(msg);
+        return false;
+    }
     switch (e.type) {
     case SDL_TEXTINPUT:
-        if (e.text.windowID != id)
-            return false;
         for (char c : utf8ToLatin1(e.text.text))
             d.typed.push_back(uint8_t(c));
         return false;
     case SDL_KEYDOWN:
-        if (e.key.windowID != id)
-            return false;
         switch (e.key.keysym.sym) {
         case SDLK_BACKSPACE: event.type = DialogEvent::Backspace; return true;
         case SDLK_RETURN:
@@ -83,23 +105,18 @@ bool dialogEventOf(DialogWindow& d, const SDL_Event& e, DialogEvent& event)
         default: return false;
         }
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.windowID != id || e.button.button != SDL_BUTTON_LEFT)
+        if (e.button.button != SDL_BUTTON_LEFT)
             return false;
         event.type = DialogEvent::Click;
         event.x = e.button.x;
         event.y = e.button.y;
         return true;
     case SDL_WINDOWEVENT:
-        if (e.window.windowID != id || e.window.event != SDL_WINDOWEVENT_CLOSE)
+        if (e.window.event != SDL_WINDOWEVENT_CLOSE)
             return false;
         event.type = DialogEvent::Close;
         return true;
-    default: {
-        Message msg;
-        if (translateEvent(e, msg))
-            postMessage(msg);
-        return false;
-    }
+    default: return false;
     }
 }
 

@@ -271,6 +271,16 @@ TEST_F(SaveFile, PasswordTravelsOnlyInsideTheRecord)
     EXPECT_EQ(Game::password(), "");
 }
 
+TEST_F(SaveFile, NicknameWithoutItsEndIsCut)
+{
+    SaveRecord r = sampleRecord();
+    std::memset(r.state.nickname, 'n', sizeof r.state.nickname);
+    TempDir::write(path(), encipher(Game::saveRecordBytes(r)));
+    Game::loadSaveFile(*ctx);
+    EXPECT_EQ(std::string(ctx->gameState.nickname), std::string(31, 'n'));
+    EXPECT_EQ(std::string(ctx->normalScores[0].name), std::string(31, 'n'));
+}
+
 TEST_F(SaveFile, VaultKeepsOnePasswordOfOneTo31Characters)
 {
     EXPECT_EQ(Game::passwordVault("", true), "");

@@ -5,6 +5,8 @@
 #include "engine/graphics/screen.h"
 #include "engine/graphics/texture.h"
 #include "engine/graphics/window.h"
+#include "engine/platform/clock.h"
+#include "game/context.h"
 
 #include <GL/gl.h>
 
@@ -12,6 +14,7 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <utility>
 
@@ -83,5 +86,22 @@ protected:
     static bool created;
 };
 inline bool GameWindow::created = false;
+
+// The window with a fresh game context on the driven clock.
+class GameWindowOnClock : public GameWindow {
+protected:
+    void SetUp() override
+    {
+        GameWindow::SetUp();
+        Platform::driveClock(true);
+        Platform::setDrivenClock(1'000'000'000, 1'000'000);
+        ctx = std::make_unique<GameContext>();
+    }
+    void TearDown() override { Platform::driveClock(false); }
+
+    static void advance(uint32_t ms) { Platform::advanceDrivenClock(int64_t(ms) * 1000); }
+
+    std::unique_ptr<GameContext> ctx;
+};
 
 } // namespace GameTest

@@ -2,6 +2,7 @@
 // depth order against draw order, the alpha cut-off, parent chains and
 // material colours, and a textured sprite loaded from a file.
 #include "engine/core/animation.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/material.h"
 #include "engine/graphics/object3d.h"
@@ -38,8 +39,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(created);
+        // Drawing changes GL state the other tests of this window rely on.
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
         Screen::lighting(false, true);
         Window::beginFrame(Screen::window());
+    }
+    void TearDown() override
+    {
+        if (created)
+            glPopAttrib();
     }
 
     // The colour at a window pixel, x from the left and y from the top.
@@ -152,6 +160,29 @@ TEST_F(MeshDrawing, ChildOfRotatedParentLandsWhereTheMathsSays)
     expectColour(x, y, {0, 0, 255}, "child under the turned parent");
     project({5, -2, -10}, &x, &y);
     expectColour(x, y, {0, 0, 0}, "where an unturned parent would put it");
+}
+
+// The current camera moves every mesh: its translation of +2 on x brings a
+// box at x = -2 to the middle of the window.
+TEST_F(MeshDrawing, MeshesDrawUnderTheCurrentCamera)
+{
+    Camera moved;
+    moved.setPosition({2, 0, 0});
+    moved.makeCurrent();
+    Object3D box;
+    ASSERT_TRUE(box.makeBox(0.5f));
+    box.setPosition({-2, 0, -10});
+    Material m;
+    m.setColour({1, 1, 0});
+    box.setMaterial(&m);
+    box.draw();
+    // No camera can be unset, so an identity camera takes its place for the other tests.
+    static Camera identity;
+    identity.makeCurrent();
+    expectColour(240, 136, {255, 255, 0}, "box moved by the camera");
+    int x, y;
+    project({-2, 0, -10}, &x, &y);
+    expectColour(x, y, {0, 0, 0}, "where it would be without the camera");
 }
 
 TEST_F(MeshDrawing, UntexturedMaterialDrawsItsColour)
