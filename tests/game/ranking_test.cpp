@@ -3,6 +3,7 @@
 #include "engine/core/raw_input.h"
 #include "engine/data/tcp_client.h"
 #include "engine/graphics/texture.h"
+#include "engine/platform/dialogs.h"
 #include "game/keys.h"
 #include "game/ranking.h"
 #include "online_fixture.h"
@@ -154,6 +155,25 @@ TEST_F(RankingTest, PagesThroughTheNormalRanking)
     frame({GameKey::Start});          // the same page again
     settle();
     EXPECT_EQ(requestsOf("rank").size(), 6u);
+}
+
+TEST_F(RankingTest, TextsAreWhiteOverABlackShadow)
+{
+    std::string fontPath;
+    if (!Platform::dialogFontPath(fontPath) || !ctx->font.loadFromFile(fontPath.c_str()))
+        GTEST_SKIP() << "no font installed";
+    answerTable(tableText(25, 10, 1, "A"));
+    frame({}, true);
+    settle();
+    const Texture& table = ctx->textures[valueOf(TextureSlot::ScratchText)];
+    ASSERT_NE(table.pixels(), nullptr);
+    int white = 0, black = 0;
+    for (int i = 0; i < table.width() * table.height(); ++i) {
+        white += table.pixels()[i] == 0xFFFFFFFFu;
+        black += table.pixels()[i] == 0xFF000000u;
+    }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(black, 100);
 }
 
 TEST_F(RankingTest, UnreadableAnswersShowTheEmptyTable)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -48,6 +49,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
+    }
+    // Waits (at most 5 s) until n requests have come; false when they have not.
+    bool waitForRequests(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return requests_.size() >= n; });
     }
     // Closes every connection still open (a server that answered and kept it).
     void closeOpen() { closeAll_ = true; }
@@ -97,6 +104,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 requests_.push_back(request);
             }
+            arrived_.notify_all();
             Reply reply = handler_(request);
             server_.sendTo(reply.bytes, id);
             if (reply.close)
@@ -110,6 +118,7 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> closeAll_{false};
     std::mutex mutex_;
+    std::condition_variable arrived_;
     std::vector<std::string> requests_;
     std::thread thread_;
 };
