@@ -3,6 +3,9 @@
 
 namespace Game {
 
+// The game's version: the window title, the help screen and the pack ids carry it.
+extern const char kVersion[];
+
 // Runs the game (or the pack tool for "/resWriter") and returns the exit code.
 int main(int argc, char** argv);
 

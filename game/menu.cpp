@@ -5,6 +5,7 @@
 #include "engine/core/app.h"
 #include "engine/core/joystick.h"
 #include "game/context.h"
+#include "game/identity.h"
 #include "game/keys.h"
 #include "game/pieces.h"
 #include "game/play_popups.h"
@@ -123,6 +124,7 @@ void perform(GameContext& ctx, MenuEntry entry)
     case MenuEntry::OnlineSet: ctx.screen = GameScreen::UploadEnter; break;
     case MenuEntry::OnlineGet: ctx.screen = GameScreen::DownloadEnter; break;
     case MenuEntry::OnlineId:
+        identityDialog(ctx);
         break;
     case MenuEntry::Quit:
         if (App::messageBox(text(ctx, "quit.title"), text(ctx, "quit.msg"), true))

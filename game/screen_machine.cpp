@@ -6,7 +6,9 @@
 #include "engine/sound/sound.h"
 #include "game/board_draw.h"
 #include "game/context.h"
+#include "game/help_screen.h"
 #include "game/high_scores.h"
+#include "game/identity.h"
 #include "game/keys.h"
 #include "game/menu.h"
 #include "game/overlays.h"
@@ -16,6 +18,7 @@
 #include "game/ranking.h"
 #include "game/save_file.h"
 #include "game/save_transfer.h"
+#include "game/screen_draw.h"
 #include "game/sounds.h"
 #include "game/texts.h"
 
@@ -102,6 +105,8 @@ void stepScreen(GameContext& ctx)
     case GameScreen::PreloadStart:
         preload(ctx, true, false);
         if (languageChosen(s)) {
+            if (s.identitySet == 0)
+                identityDialog(ctx);  // blocks until done
             go(ctx, GameScreen::Preloading);
         } else {
             go(ctx, GameScreen::LanguageEnter);
@@ -202,12 +207,13 @@ void stepScreen(GameContext& ctx)
         break;
     case GameScreen::HelpEnter:
         go(ctx, GameScreen::Help);
+        helpScreen(ctx, false, true);
         break;
     case GameScreen::Help:
         if (pressed(ctx, GameKey::Back))
             go(ctx, GameScreen::MenuEnter);
         else
-            helpScreenInput(ctx);
+            helpScreen(ctx, false, false);
         break;
     case GameScreen::DownloadEnter:
     case GameScreen::Download:
@@ -271,6 +277,7 @@ void drawFrame(GameContext& ctx, GameScreen s)
 {
     const GameScreen next = ctx.screen;
     ctx.screen = s;
+    drawScreen(ctx);
     runningCharacter(ctx);
     drawAudioIcons(ctx);
     ctx.screen = next;

@@ -157,6 +157,17 @@ TEST_F(Menu, RankingWithoutAnOnlineSaveExplainsWithABox)
     EXPECT_EQ(Platform::scriptedView().boxText, "rank.offlineSave.message");
 }
 
+TEST_F(Menu, IdentityEntryAsksForTheNickname)
+{
+    ctx->gameState.identitySet = 1;
+    Game::currentSubmenu() = valueOf(E::Online);
+    const int dialogs = Platform::scriptedView().dialogs;
+    choose(E::OnlineId);
+    EXPECT_EQ(Platform::scriptedView().dialogs, dialogs + 1);
+    EXPECT_EQ(Platform::scriptedView().dialogCaption, "newSave.nick.title");
+    EXPECT_EQ(ctx->screen, GameScreen::Menu);
+}
+
 TEST_F(Menu, QuitAsksFirst)
 {
     Platform::scriptBoxAnswer(Platform::kBoxNo);
