@@ -13,10 +13,12 @@
 #include "game/keys.h"
 #include "game/menu.h"
 #include "game/overlays.h"
+#include "game/pad_setup.h"
 #include "game/play_popups.h"
 #include "game/preload.h"
 #include "game/ranking.h"
 #include "game/screen_pages.h"
+#include "game/themes_screen.h"
 
 #include <cstring>
 
@@ -167,6 +169,9 @@ void drawScreen(GameContext& ctx)
     case GameScreen::Challenges:
         challengesScreen(ctx, ctx.screen == GameScreen::ChallengesEnter);
         break;
+    case GameScreen::Themes:
+        themesScreen(ctx, true, false);
+        break;
     case GameScreen::HelpEnter:
         renderVersionLines(ctx);
         break;
@@ -181,6 +186,9 @@ void drawScreen(GameContext& ctx)
         break;
     case GameScreen::Ranking:
         drawRankingScreen(ctx, true);
+        break;
+    case GameScreen::PadSetup:
+        padSetupScreen(ctx, true, false);
         break;
     case GameScreen::LanguageEnter:
         renderLanguageNames(ctx);

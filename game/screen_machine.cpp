@@ -12,6 +12,7 @@
 #include "game/keys.h"
 #include "game/menu.h"
 #include "game/overlays.h"
+#include "game/pad_setup.h"
 #include "game/play.h"
 #include "game/preload.h"
 #include "game/progress.h"
@@ -21,6 +22,7 @@
 #include "game/screen_draw.h"
 #include "game/sounds.h"
 #include "game/texts.h"
+#include "game/themes_screen.h"
 
 #include <cstring>
 
@@ -193,6 +195,7 @@ void stepScreen(GameContext& ctx)
     case GameScreen::ThemesEnter:
         themeAtEntry = s.themePack;
         go(ctx, GameScreen::Themes);
+        themesScreen(ctx, false, true);
         break;
     case GameScreen::Themes:
         if (pressed(ctx, GameKey::Back)) {
@@ -203,6 +206,8 @@ void stepScreen(GameContext& ctx)
                 go(ctx, GameScreen::PreloadStart);
                 loadThemeResource(ctx, "", true);
             }
+        } else {
+            drawThemesScreen(ctx, false);
         }
         break;
     case GameScreen::HelpEnter:
@@ -234,7 +239,8 @@ void stepScreen(GameContext& ctx)
         break;
     case GameScreen::PadSetupEnter:
     case GameScreen::PadSetup:
-        go(ctx, GameScreen::PadSetup);
+        go(ctx, padSetupScreen(ctx, false, ctx.screen == GameScreen::PadSetupEnter) ? GameScreen::MenuEnter
+                                                                                    : GameScreen::PadSetup);
         break;
     default:
         go(ctx, GameScreen::MenuEnter);
