@@ -243,7 +243,8 @@ bool uploadSave(GameContext& ctx, bool first)
     if (!Cipher::encryptInPlace(data, gameKey()) || !Strings::base64EncodeInPlace(data))
         return false;
     toUrlSafe(data);
-    return sendServiceRequest(ctx, ctx.tcpClient, "do=tmService&mode=set&key=" + requestKey(ctx) + "&data=" + data);
+    return sendServiceRequest(ctx, ctx.tcpClient,
+                              "do=tmService&mode=set&key=" + requestKey(ctx) + "&data=" + data);
 }
 
 bool downloadSave(GameContext& ctx, bool first)
