@@ -59,8 +59,8 @@ void identityDialog(GameContext& ctx)
         setNickname(ctx, text(ctx, "defName"));
     }
     const GameState& state = ctx.gameState;
-    std::string nickname = App::inputDialog(kMaxIdentityChars, std::string(state.nickname, strnlen(state.nickname, sizeof state.nickname)),
-                                            text(ctx, "newSave.nick.title"));
+    const std::string current(state.nickname, strnlen(state.nickname, sizeof state.nickname));
+    std::string nickname = App::inputDialog(kMaxIdentityChars, current, text(ctx, "newSave.nick.title"));
     if (nickname.empty())
         return;
     setNickname(ctx, nickname);

@@ -86,22 +86,6 @@ void setSaveDate(GameContext& ctx, const std::string& payload)
     std::memcpy(ctx.gameState.saveDate, payload.data() + kDateOffset, kDateBytes);
 }
 
-// Whether a downloaded record would load: it deciphers and carries the tag of
-// the current or of the older state block. The loader installs the defaults
-// for anything else, which must not replace the player's save.
-bool recordLoads(const std::string& cipherText)
-{
-    std::string plain;
-    if (!Cipher::decrypt(cipherText, gameKey(), plain) || plain.size() < sizeof(SaveRecord))
-        return false;
-    if (std::memcmp(plain.data() + offsetof(SaveRecord, state) + offsetof(GameState, stateTag), kStateTag,
-                    sizeof kStateTag) == 0)
-        return true;
-    return plain.size() >= sizeof(OldSaveRecord) &&
-           std::memcmp(plain.data() + offsetof(OldSaveRecord, state) + offsetof(OldGameState, oldStateTag),
-                       kOldStateTag, sizeof kOldStateTag) == 0;
-}
-
 // First step shared by both exchanges; false when it ends there.
 bool beginStep(GameContext& ctx, bool first)
 {
@@ -166,7 +150,7 @@ void downloadAnswered(GameContext& ctx, std::string& answer)
         std::string record = answer.substr(kDateOffset + kDateBytes, answer.size() - kDatePayloadBytes);
         fromUrlSafe(record);
         std::string decoded;
-        if (!Strings::base64Decode(record, decoded) || !recordLoads(decoded)) {
+        if (!Strings::base64Decode(record, decoded) || !recordWouldLoad(decoded)) {
             box(ctx, caption, text(ctx, "netGet.noService"));
             return;
         }
@@ -243,7 +227,8 @@ bool uploadSave(GameContext& ctx, bool first)
     if (!Cipher::encryptInPlace(data, gameKey()) || !Strings::base64EncodeInPlace(data))
         return false;
     toUrlSafe(data);
-    return sendServiceRequest(ctx, ctx.tcpClient, "do=tmService&mode=set&key=" + requestKey(ctx) + "&data=" + data);
+    return sendServiceRequest(ctx, ctx.tcpClient,
+                              "do=tmService&mode=set&key=" + requestKey(ctx) + "&data=" + data);
 }
 
 bool downloadSave(GameContext& ctx, bool first)

@@ -68,7 +68,6 @@ void discoverService(GameContext& ctx)
         return;
     std::string response;
     HttpClient::request(defaultHostName() + "/server.php", response, "", "", kDiscoveryTimeoutMs);
-    ctx.serviceHost.clear();
     const std::string open = "<server>";
     size_t start = response.find(open);
     if (start == std::string::npos)

@@ -111,7 +111,8 @@ TEST_F(IdentityTest, BackEndsTheWaitForADownloadThatNeverAnswers)
     enter("pw");
     const auto start = std::chrono::steady_clock::now();
     Game::identityDialog(*ctx);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "ended by Back, not by the time limit";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+        << "ended by Back, not by the time limit";
     App::setWindowProc(before);
     Input::releaseAll();
     EXPECT_EQ(Platform::scriptedView().boxes, 3);  // no message of the download
