@@ -2,8 +2,8 @@
 // and scoring.
 #include "game/play.h"
 
+#include "game/callbacks.h"
 #include "game/context.h"
-#include "game/finish.h"
 #include "game/keys.h"
 #include "game/pieces.h"
 #include "game/play_popups.h"
@@ -269,17 +269,11 @@ void playFrame(GameContext& ctx)
         break;
     }
 
-    if (keyPressed(ctx, GameKey::Start)) {
-        if (ctx.screen == GameScreen::Playing) {
-            finishAndSave(ctx);
-            ctx.screen = GameScreen::MenuEnter;
-            ctx.menuCursor = 3;
-        } else {
-            // The spawn of this frame has just left play.
-            ctx.frameTimer.reset();
-            ctx.screenTimer.reset();
-        }
-    }
+    // The pause key does what losing the focus does: during play the game is
+    // saved and the menu opens; when the spawn of this frame has just left
+    // play, only the timers restart.
+    if (keyPressed(ctx, GameKey::Start))
+        pauseOnDeactivate(ctx, true);
 }
 
 } // namespace Game
