@@ -2,9 +2,14 @@
 // menu's save line by language, the language choice of one frame, and the
 // challenge panel with hidden challenges and the points total.
 #include "game/challenges_screen.h"
+#include "game/high_scores.h"
 #include "game/screen_draw.h"
+#include "game/screen_pages.h"
 #include "game_fixture.h"
 #include "pack_files.h"
+
+#include "engine/data/pack_reader.h"
+#include "engine/graphics/texture.h"
 
 #include <cstring>
 
@@ -89,6 +94,39 @@ TEST_F(ScreenTexts, ChallengePanelHidesUndoneSecretsButCountsThem)
 
     p = Game::challengePanel(*ctx, 12);
     EXPECT_EQ(p.points, "") << "no points listed";
+}
+
+TEST_F(ScreenTexts, DefaultHighScoresAreRedToWhiteThePlayersWhite)
+{
+    PackReader pack;
+    std::string font;
+    ASSERT_TRUE(pack.open(GameTest::builtPack(0)));
+    ASSERT_TRUE(pack.readEntry("font", font));
+    ASSERT_TRUE(ctx->font.load(font, true));
+    Game::resetHighScores(*ctx);
+    ctx->normalScores[0].origin = 'U';
+    std::strcpy(ctx->normalScores[0].name, "Me");
+    Game::renderHighScores(*ctx);
+
+    const Texture& t = ctx->textures[valueOf(TextureSlot::ScratchText)];
+    ASSERT_EQ(t.width(), 1024);
+    // Pixels of the name column of row i whose red clearly exceeds green.
+    auto reddish = [&](int row, int& inked) {
+        int red = 0;
+        inked = 0;
+        for (int y = 44 + 30 * row; y < 44 + 30 * row + 28; ++y)
+            for (int x = 96; x < 300; ++x) {
+                const uint32_t p = t.pixels()[y * t.width() + x];
+                const int r = int(p & 0xFF), g = int(p >> 8 & 0xFF);
+                inked += (p >> 24) != 0 && r > 128;
+                red += r > g + 60;
+            }
+        return red;
+    };
+    int inked = 0;
+    EXPECT_EQ(reddish(0, inked), 0) << "the player's entry is white";
+    EXPECT_GT(inked, 20);
+    EXPECT_GT(reddish(1, inked), 20) << "a default entry has a red top";
 }
 
 } // namespace
