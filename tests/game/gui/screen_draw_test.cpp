@@ -1,7 +1,8 @@
 // screen_draw_test.cpp -- screens read back from the real window: the logo's
 // fade and the preload bar, the zooming score-203 and game-over pictures,
 // the menu's frame, the challenges grid, the help screen, the language
-// choice, and the game run from its start-up to the menu on the built packs.
+// choice, and the game run from its start-up to the menu and into a game on
+// the built packs.
 #include "game_window.h"
 #include "../pack_files.h"
 
@@ -166,6 +167,7 @@ protected:
         Platform::scriptDialogs(true);
         App::clearQuit();
         Input::releaseAll();
+        Game::currentSubmenu() = 0;
     }
     void TearDown() override
     {
@@ -176,12 +178,16 @@ protected:
         App::clearQuit();
         GameWindowOnClock::TearDown();
     }
-    void frame(uint32_t ms = 16)
+    void frame(uint32_t ms = 16, std::initializer_list<GameKey> keys = {})
     {
+        for (GameKey k : keys)
+            Input::setKey(ctx->keyCodes[valueOf(k)], true);
         clear();
         advance(ms);
         Game::queryKey(*ctx, GameKey::SoundCycle, true, true);
         Game::frame(*ctx);
+        for (GameKey k : keys)
+            Input::setKey(ctx->keyCodes[valueOf(k)], false);
     }
 
     TempDir dir;
@@ -210,6 +216,21 @@ TEST_F(GameRun, FromThePreloadThroughTheLogoToTheMenu)
     frame();
     EXPECT_NE(at(240, 136), kBlack) << "the menu's background";
     EXPECT_GT(ctx->textures[valueOf(TextureSlot::ScratchText)].width(), 0) << "the save line";
+
+    // "New game" on the first entry starts a normal game; Enter pauses it.
+    frame(16, {GameKey::Confirm});
+    EXPECT_EQ(ctx->screen, GameScreen::PlayEnter);
+    frame();
+    EXPECT_EQ(ctx->screen, GameScreen::Playing);
+    frame();
+    EXPECT_EQ(ctx->playState, PlayState::Falling);
+    EXPECT_NE(at(150, 136), kBlack) << "the board";
+    frame(16, {GameKey::Start});
+    EXPECT_EQ(ctx->screen, GameScreen::MenuEnter);
+    EXPECT_EQ(ctx->menuCursor, 3);
+    frame();
+    EXPECT_EQ(ctx->screen, GameScreen::Menu);
+    EXPECT_EQ(Game::menuList(*ctx).front(), Game::MenuEntry::Continue);
     EXPECT_FALSE(App::quitting());
 }
 
