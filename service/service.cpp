@@ -124,18 +124,22 @@ std::string Service::checkKey(const std::string& keyText, Wire::RequestKey& key)
     return "";
 }
 
-std::string Service::identify(const Wire::RequestKey& key, PlayerRow& row)
+std::string Service::admit(const std::string& keyText, Wire::RequestKey& key, PlayerRow& row)
 {
+    std::string refused = checkKey(keyText, key);
+    if (!refused.empty())
+        return refused;
     switch (store_.find(PlayerStore::nicknameKey(key.nickname), row)) {
     case PlayerStore::Lookup::Failed:
-        return kSetError;
+        return Wire::framed(kSetError);
     case PlayerStore::Lookup::Missing:
         row = PlayerRow(); // id 0: a nickname nobody holds yet
         return "";
     case PlayerStore::Lookup::Found:
         break;
     }
-    return PasswordHash::matches(row.salt, key.password, row.hashRounds, row.passwordHash) ? "" : kKeyError;
+    bool good = PasswordHash::matches(row.salt, key.password, row.hashRounds, row.passwordHash);
+    return good ? "" : Wire::framed(kKeyError);
 }
 
 bool Service::enrol(const Wire::RequestKey& key, const std::string& date, int64_t& id)
@@ -156,13 +160,10 @@ std::string Service::datedAnswer(const std::string& status, const std::string& d
 Answer Service::upload(const std::string& keyText, const std::string& data)
 {
     Wire::RequestKey key;
-    std::string refused = checkKey(keyText, key);
+    PlayerRow row;
+    std::string refused = admit(keyText, key, row);
     if (!refused.empty())
         return {200, refused};
-    PlayerRow row;
-    std::string status = identify(key, row);
-    if (!status.empty())
-        return {200, Wire::framed(status)};
 
     std::string text;
     Upload::AcceptedSave save;
@@ -184,13 +185,10 @@ Answer Service::upload(const std::string& keyText, const std::string& data)
 Answer Service::download(const std::string& keyText)
 {
     Wire::RequestKey key;
-    std::string refused = checkKey(keyText, key);
+    PlayerRow row;
+    std::string refused = admit(keyText, key, row);
     if (!refused.empty())
         return {200, refused};
-    PlayerRow row;
-    std::string status = identify(key, row);
-    if (!status.empty())
-        return {200, Wire::framed(status)};
 
     std::string date = Wire::currentDate();
     if (row.id == 0) {

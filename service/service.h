@@ -38,9 +38,10 @@ private:
     // Opens and checks the request key: empty when the key is good, else the
     // framed refusal (keyError, versionError) to send.
     std::string checkKey(const std::string& keyText, Wire::RequestKey& key);
-    // Finds the player named by key and checks the password, registering a new
-    // nickname with this password. Empty when good, else the status word.
-    std::string identify(const Wire::RequestKey& key, PlayerRow& row);
+    // Checks the key, then finds its player and checks the password. Empty when
+    // the request may go on (row.id 0 for a nickname nobody holds yet), else
+    // the framed refusal.
+    std::string admit(const std::string& keyText, Wire::RequestKey& key, PlayerRow& row);
     // Registers the key's nickname with its password (hashed); false on failure.
     bool enrol(const Wire::RequestKey& key, const std::string& date, int64_t& id);
     // A framed status with the 18-byte date payload of "ok" and "empty".

@@ -20,40 +20,36 @@ bool isUrlSafeChar(unsigned char c)
            c == '_' || c == '.';
 }
 
+// Every from[i] in text becomes to[i].
+void exchangeChars(std::string& text, const char (&from)[4], const char (&to)[4])
+{
+    for (char& c : text)
+        for (int i = 0; i < 3; ++i)
+            if (c == from[i]) {
+                c = to[i];
+                break;
+            }
+}
+
 } // namespace
 
 bool toUrlSafe(const std::string& bytes, std::string& text)
 {
     if (!Strings::base64Encode(bytes, text))
         return false;
-    for (char& c : text) {
-        if (c == '/')
-            c = '-';
-        else if (c == '=')
-            c = '_';
-        else if (c == '+')
-            c = '.';
-    }
+    exchangeChars(text, "/=+", "-_.");
     return true;
 }
 
 bool fromUrlSafe(const std::string& text, std::string& bytes)
 {
     bytes.clear();
-    if (text.empty())
-        return false;
-    std::string base64 = text;
-    for (char& c : base64) {
+    for (char c : text)
         if (!isUrlSafeChar(static_cast<unsigned char>(c)))
             return false;
-        if (c == '-')
-            c = '/';
-        else if (c == '_')
-            c = '=';
-        else if (c == '.')
-            c = '+';
-    }
-    return Strings::base64Decode(base64, bytes) && !bytes.empty();
+    std::string base64 = text;
+    exchangeChars(base64, "-_.", "/=+");
+    return !base64.empty() && Strings::base64Decode(base64, bytes) && !bytes.empty();
 }
 
 bool seal(const std::string& plain, const std::string& key, std::string& text)
