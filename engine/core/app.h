@@ -80,6 +80,34 @@ public:
     // that would run on. Done (after setting the quit flag) at process exit.
     static void joinTasks();
 
+    // Modal boxes over the window (Latin-1 texts); every key and button is
+    // released first. A null caption or text shows nothing and gives false.
+    // A question is true exactly when answered Yes; an information box, and a
+    // box that could not be shown, give false.
+    static bool messageBox(const char* caption, const char* text, bool question);
+    static bool messageBox(const std::string& caption, const std::string& text, bool question);
+    static void infoBox(const char* caption, const char* text);
+    // The box's result: 1 for OK, 0 when it could not be shown.
+    static int32_t infoBox(const std::string& caption, const std::string& text);
+
+    // The one-line text-input dialog, with the window code in engine/graphics:
+    // blocks until OK (the typed text) or Cancel (empty), then releases every
+    // key and button. maxLength 0 shows nothing; above 4095 it becomes 4095.
+    // Empty labels read "Valider" and "Annuler".
+    static std::string inputDialog(uint32_t maxLength, const std::string& text, const std::string& caption,
+                                   const std::string& okLabel, const std::string& cancelLabel);
+    static std::string inputDialog(uint32_t maxLength, const std::string& text, const std::string& caption);
+    static std::string inputDialog(uint32_t maxLength, const std::string& text);
+    // Runs the dialog over the stored state; false when it could not be shown.
+    static bool runInputDialog(void* owner);
+    // The dialog's stored state, kept from one call to the next.
+    struct InputDialogState {
+        char text[4096];
+        uint32_t maxLength;
+        std::string caption, okLabel, cancelLabel;
+    };
+    static InputDialogState& inputDialogState();
+
     using InitCallback = void (*)();
     using FrameCallback = void (*)(int32_t elapsedMs);
     using ExitCallback = void (*)();

@@ -6,20 +6,32 @@
 #include <memory>
 #include <new>
 
-namespace Strings {
+namespace {
 
-bool uncompressInPlace(std::string& text)
+using ZlibCall = int (*)(Bytef* dest, uLongf* destLen, const Bytef* source, uLong sourceLen);
+
+// Runs one whole-buffer zlib call into a buffer of the given capacity; the
+// text becomes the result, or is emptied when the call or the allocation fails.
+bool transform(std::string& text, uLongf capacity, ZlibCall call)
 {
-    std::unique_ptr<Bytef[]> buffer(new (std::nothrow) Bytef[kUncompressLimit]);
-    uLongf length = kUncompressLimit;
-    // A stream that inflates past the buffer gives Z_BUF_ERROR and fails as a whole.
-    if (!buffer || ::uncompress(buffer.get(), &length, reinterpret_cast<const Bytef*>(text.data()),
-                                uLong(text.size())) != Z_OK) {
+    std::unique_ptr<Bytef[]> buffer(new (std::nothrow) Bytef[capacity]);
+    uLongf length = capacity;
+    if (!buffer || call(buffer.get(), &length, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size())) != Z_OK) {
         text.clear();
         return false;
     }
     text.assign(reinterpret_cast<const char*>(buffer.get()), length);
     return true;
+}
+
+} // namespace
+
+namespace Strings {
+
+bool uncompressInPlace(std::string& text)
+{
+    // A stream that inflates past the buffer gives Z_BUF_ERROR and fails as a whole.
+    return transform(text, kUncompressLimit, ::uncompress);
 }
 
 bool uncompress(const std::string& in, std::string& out)
@@ -31,15 +43,7 @@ bool uncompress(const std::string& in, std::string& out)
 bool compressInPlace(std::string& text)
 {
     // zlib's worst case: incompressible input grows past length + 12 from a few KB up.
-    uLongf length = compressBound(uLong(text.size()));
-    std::unique_ptr<Bytef[]> buffer(new (std::nothrow) Bytef[length]);
-    if (!buffer || ::compress(buffer.get(), &length, reinterpret_cast<const Bytef*>(text.data()),
-                              uLong(text.size())) != Z_OK) {
-        text.clear();
-        return false;
-    }
-    text.assign(reinterpret_cast<const char*>(buffer.get()), length);
-    return true;
+    return transform(text, compressBound(uLong(text.size())), ::compress);
 }
 
 bool compress(const std::string& in, std::string& out)

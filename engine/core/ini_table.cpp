@@ -3,6 +3,23 @@
 
 #include "engine/core/files.h"
 
+namespace {
+
+// The stored name of a section: "[section]", or "" for the headerless one.
+std::string headerName(const std::string& section)
+{
+    std::string name;
+    if (!section.empty()) {
+        name.reserve(section.size() + 2);
+        name += '[';
+        name += section;
+        name += ']';
+    }
+    return name;
+}
+
+} // namespace
+
 void IniTable::clear()
 {
     sections_.clear();
@@ -81,8 +98,7 @@ void IniTable::lookup(const char* section, const char* key, const char* def, std
     out = def ? def : "";
     if (!key || !*key)
         return;
-    const std::string name = section && *section ? "[" + std::string(section) + "]" : std::string();
-    if (const std::string* v = find(name, key))
+    if (const std::string* v = find(headerName(section ? section : ""), key))
         out = *v;
 }
 
@@ -95,8 +111,7 @@ std::string IniTable::value(const std::string& section, const std::string& key, 
 {
     if (key.empty())
         return def;
-    const std::string name = section.empty() ? std::string() : "[" + section + "]";
-    const std::string* v = find(name, key);
+    const std::string* v = find(headerName(section), key);
     return v ? *v : def;
 }
 

@@ -1,12 +1,12 @@
 // crc32.cpp -- CRC-32 (the zlib and PNG checksum). The byte-wise table rule,
-// run eight bytes at a time through eight derived tables; same results.
+// run sixteen bytes at a time through sixteen derived tables; same results.
 #include "engine/data/hash.h"
 
 #include <array>
 
 namespace {
 
-using Tables = std::array<std::array<uint32_t, 256>, 8>;
+using Tables = std::array<std::array<uint32_t, 256>, 16>;
 
 constexpr Tables makeTables()
 {
@@ -18,7 +18,7 @@ constexpr Tables makeTables()
         t[0][i] = c;
     }
     // Table k: the effect of a byte followed by k zero bytes.
-    for (size_t k = 1; k < 8; ++k)
+    for (size_t k = 1; k < 16; ++k)
         for (uint32_t i = 0; i < 256; ++i)
             t[k][i] = t[0][t[k - 1][i] & 0xFF] ^ (t[k - 1][i] >> 8);
     return t;
@@ -34,14 +34,19 @@ void Crc32::update(const void* bytes, size_t length)
         return;
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     uint32_t c = state;
-    while (length >= 8) {
-        uint32_t lo = c ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        uint32_t hi = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
-        c = kTables[7][lo & 0xFF] ^ kTables[6][(lo >> 8) & 0xFF] ^ kTables[5][(lo >> 16) & 0xFF]
-            ^ kTables[4][lo >> 24] ^ kTables[3][hi & 0xFF] ^ kTables[2][(hi >> 8) & 0xFF]
-            ^ kTables[1][(hi >> 16) & 0xFF] ^ kTables[0][hi >> 24];
-        p += 8;
-        length -= 8;
+    while (length >= 16) {
+        uint32_t w[4];
+        for (int i = 0; i < 4; ++i)
+            w[i] = uint32_t(p[4 * i]) | uint32_t(p[4 * i + 1]) << 8 | uint32_t(p[4 * i + 2]) << 16
+                   | uint32_t(p[4 * i + 3]) << 24;
+        w[0] ^= c;
+        c = 0;
+        // Byte j of the 16 is followed by 15 - j more: it goes through table 15 - j.
+        for (int i = 0; i < 4; ++i)
+            c ^= kTables[15 - 4 * i][w[i] & 0xFF] ^ kTables[14 - 4 * i][(w[i] >> 8) & 0xFF]
+                 ^ kTables[13 - 4 * i][(w[i] >> 16) & 0xFF] ^ kTables[12 - 4 * i][w[i] >> 24];
+        p += 16;
+        length -= 16;
     }
     while (length--)
         c = kTables[0][(c ^ *p++) & 0xFF] ^ (c >> 8);

@@ -14,6 +14,19 @@ std::string toHex(const uint8_t* bytes, size_t length)
     return text;
 }
 
+// Upper-case hex of the digest of input through context type Ctx; keeps the
+// first `keep` digest bytes.
+template <typename Ctx, size_t DigestSize>
+std::string digestHex(const std::string& input, size_t keep = DigestSize)
+{
+    Ctx ctx;
+    ctx.init();
+    ctx.update(input.data(), input.size()); // each context takes its own length type
+    uint8_t digest[DigestSize];
+    ctx.final(digest);
+    return toHex(digest, keep);
+}
+
 } // namespace
 
 namespace Hash {
@@ -22,12 +35,7 @@ bool md5Hex(std::string& text, bool shortForm)
 {
     if (text.empty())
         return false;
-    Md5 ctx;
-    ctx.init();
-    ctx.update(text.data(), int64_t(text.size()));
-    uint8_t digest[16];
-    ctx.final(digest);
-    text = toHex(digest, shortForm ? 8 : 16);
+    text = digestHex<Md5, 16>(text, shortForm ? 8 : 16);
     return true;
 }
 
@@ -42,12 +50,7 @@ void sha256Hex(const std::string& input, std::string& output)
     output.clear();
     if (input.empty())
         return;
-    Sha256 ctx;
-    ctx.init();
-    ctx.update(input.data(), int64_t(input.size()));
-    uint8_t digest[32];
-    ctx.final(digest);
-    output = toHex(digest, sizeof digest);
+    output = digestHex<Sha256, 32>(input);
 }
 
 void sha512Hex(const std::string& input, std::string& output)
@@ -55,12 +58,7 @@ void sha512Hex(const std::string& input, std::string& output)
     output.clear();
     if (input.empty())
         return;
-    Sha512 ctx;
-    ctx.init();
-    ctx.update(input.data(), input.size());
-    uint8_t digest[64];
-    ctx.final(digest);
-    output = toHex(digest, sizeof digest);
+    output = digestHex<Sha512, 64>(input);
 }
 
 } // namespace Hash

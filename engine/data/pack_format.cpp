@@ -11,24 +11,33 @@ namespace PackFormat {
 
 namespace {
 
-uint8_t offsetAt(size_t i)
+// One period of the scramble offsets.
+struct Offsets {
+    uint8_t at[kScramblePeriod];
+    constexpr Offsets() : at()
+    {
+        for (size_t i = 0; i < kScramblePeriod; ++i)
+            at[i] = uint8_t(kScrambleFirst + kScrambleStep * i);
+    }
+};
+constexpr Offsets kOffsets;
+
+// Adds sign * offset(i) to every byte, walking the period without a division per byte.
+void shift(char* bytes, size_t length, int sign)
 {
-    return uint8_t(kScrambleFirst + kScrambleStep * (i % kScramblePeriod));
+    size_t k = 0;
+    for (size_t i = 0; i < length; ++i) {
+        bytes[i] = char(uint8_t(bytes[i]) + sign * kOffsets.at[k]);
+        if (++k == kScramblePeriod)
+            k = 0;
+    }
 }
 
 } // namespace
 
-void scramble(char* bytes, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = char(uint8_t(bytes[i]) + offsetAt(i));
-}
+void scramble(char* bytes, size_t length) { shift(bytes, length, 1); }
 
-void unscramble(char* bytes, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = char(uint8_t(bytes[i]) - offsetAt(i));
-}
+void unscramble(char* bytes, size_t length) { shift(bytes, length, -1); }
 
 bool packBlock(const std::string& chunk, const std::string& password, std::string& stored)
 {

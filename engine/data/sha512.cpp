@@ -63,6 +63,14 @@ void Sha512::init()
     std::memset(block, 0, sizeof block);
 }
 
+// One round on rotating register roles: h and d take the new values.
+#define SHA512_ROUND(a, b, c, d, e, f, g, h, i)                                                           \
+    do {                                                                                                  \
+        uint64_t t1 = h + (rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41)) + (g ^ (e & (f ^ g))) + kRound[i] + w[i]; \
+        d += t1;                                                                                          \
+        h = t1 + (rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39)) + ((a & b) | (c & (a | b)));                   \
+    } while (0)
+
 void Sha512::transform(const uint8_t* data)
 {
     uint64_t w[80];
@@ -75,17 +83,16 @@ void Sha512::transform(const uint8_t* data)
     }
     uint64_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
     uint64_t e = chain[4], f = chain[5], g = chain[6], h = chain[7];
-    for (int i = 0; i < 80; ++i) {
-        uint64_t t1 = h + (rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41)) + (g ^ (e & (f ^ g))) + kRound[i] + w[i];
-        uint64_t t2 = (rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39)) + ((a & b) | (c & (a | b)));
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
+    // Eight rounds per pass, the roles rotating instead of the values moving.
+    for (int i = 0; i < 80; i += 8) {
+        SHA512_ROUND(a, b, c, d, e, f, g, h, i);
+        SHA512_ROUND(h, a, b, c, d, e, f, g, i + 1);
+        SHA512_ROUND(g, h, a, b, c, d, e, f, i + 2);
+        SHA512_ROUND(f, g, h, a, b, c, d, e, i + 3);
+        SHA512_ROUND(e, f, g, h, a, b, c, d, i + 4);
+        SHA512_ROUND(d, e, f, g, h, a, b, c, i + 5);
+        SHA512_ROUND(c, d, e, f, g, h, a, b, i + 6);
+        SHA512_ROUND(b, c, d, e, f, g, h, a, i + 7);
     }
     chain[0] += a;
     chain[1] += b;

@@ -1,6 +1,8 @@
 // material.cpp -- material defaults and the clamped terms.
 #include "engine/graphics/material.h"
 
+#include "engine/graphics/texture.h"
+
 namespace {
 // 0..1, with NaN taken as 0.
 float unitRange(float v)
@@ -21,6 +23,13 @@ void Material::reset()
     emission_.set(0, 0, 0);
     roughness_ = 0;
     alpha_ = 1;
+}
+
+void Material::setTexture(Texture* texture)
+{
+    if (texture && !texture->isUploaded())
+        texture->uploadToGl();
+    texture_ = texture;
 }
 
 void Material::setAlpha(float alpha) { alpha_ = unitRange(alpha); }

@@ -18,6 +18,9 @@ public:
     void setDiffuse(const Math::Vector3D& rgb) { diffuse_ = rgb; }
     void setSpecular(const Math::Vector3D& rgb) { specular_ = rgb; }
     void setEmission(const Math::Vector3D& rgb) { emission_ = rgb; }
+    // Stores the texture (null allowed), uploading it first when it has not
+    // been: this needs the OpenGL context.
+    void setTexture(Texture* texture);
     // Held to 0..1; NaN gives 0.
     void setAlpha(float alpha);
     // Held to 0..1; NaN gives 0.

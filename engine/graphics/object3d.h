@@ -93,6 +93,16 @@ public:
     void normalizeScale(float s) { normalizeScale(Math::Vector3D(s, s, s)); }
     void normalizeScale() { normalizeScale(1.0f); }
 
+    // Alpha below which an object is not drawn at all.
+    static constexpr float kMinimumAlpha = 0.05f;
+    // Draws the mesh with its transform, parent chain and material; nothing
+    // without vertices or with an alpha below kMinimumAlpha. A created
+    // physics body's pose overwrites position and rotation first.
+    void draw();
+    // The parents' transforms from the root down: each parent's translation
+    // and rotation, then the child's offset. Parent scales are not applied.
+    static void applyParentChain(const Object3D* object);
+
     // A 36-vertex box between two corners given in either order, each face
     // textured 0..1. False and a reset object when memory cannot be had.
     bool makeBox(const Math::Vector3D& a, const Math::Vector3D& b);

@@ -2,6 +2,8 @@
 // then a frame while the window is active; and the per-frame GL set-up.
 #include "engine/core/app.h"
 #include "engine/core/timer.h"
+#include "engine/graphics/camera.h"
+#include "engine/graphics/light.h"
 #include "engine/graphics/screen.h"
 #include "engine/graphics/window.h"
 
@@ -77,5 +79,10 @@ void Window::beginFrame(Window*)
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glClearDepth(1);
+    glLoadIdentity();
+    // Lights are placed under the camera, so they stay fixed in the world;
+    // each drawing applies the camera again itself.
+    Camera::applyCurrent();
+    Light::sendAll();
     glLoadIdentity();
 }

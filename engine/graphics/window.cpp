@@ -7,7 +7,6 @@
 #include "engine/platform/window.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstring>
 
@@ -171,9 +170,9 @@ bool hasExtension(const char* name)
     return listHasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
-int chooseMultisampleFormat(void* window, int* format, int samples)
+int chooseMultisampleFormat(void*, int* format, int samples)
 {
-    (void)window;
+    // The probes are windows of their own; the game window is not touched.
     if (format == nullptr)
         return 0;
     *format = 0;

@@ -5,6 +5,10 @@
 #include <cstdint>
 
 namespace Platform { struct Message; }
+namespace Math { struct Vector3D; }
+struct Vertex;
+class Material;
+class Object3D;
 
 class Window {
 public:
@@ -24,6 +28,22 @@ public:
     static void beginFrame(Window* window);
     // Presents the frame; false without a window.
     static bool swapBuffers();
+
+    // Mesh drawing (mesh_drawing.cpp); these use no window state.
+    // One mesh: camera, parent chain, translate * scale * rotate, shading,
+    // material, the interleaved triangles; all inside a push and pop.
+    static void drawMesh(const Vertex* vertices, int count, const Material* material, const Object3D* object,
+                         const Math::Vector3D& position, const Math::Vector3D& rotation,
+                         const Math::Vector3D& scale, bool smooth);
+    // Material terms, colour with alpha, and the texture when it has been uploaded.
+    static void applyMaterial(const Material* material);
+    // The single steps of drawMesh.
+    static void translate(const Math::Vector3D& v);
+    static void rotate(const Math::Vector3D& degrees);
+    static void scale(const Math::Vector3D& s);
+    static void setSmoothShading(bool smooth);
+    static void drawArrays(const Vertex* vertices, int count);
+    static void popMatrix();
 
     bool created() const { return created_; }
     ~Window();

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/temp_dir.h"
+
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -16,19 +16,18 @@ class FileSystem : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tm-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(temp.ok());
+        dir = temp.file("");
+        dir.pop_back(); // the folder itself, without the trailing '/'
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string write(const std::string& name, const std::string& bytes)
     {
-        std::string path = (fs::path(dir) / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        TempDir::write(temp.file(name), bytes);
+        return temp.file(name);
     }
 
+    TempDir temp;
     std::string dir;
 };
 

@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -101,12 +98,13 @@ TEST(IniTable, AddAndClear)
 
 TEST(IniTable, LoadsFromFile)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("tm-ini-" + std::to_string(getpid()));
-    std::ofstream(path, std::ios::binary) << "[Main]\nname=T\xE9l\nzero=a";
+    TempDir temp;
+    const std::string path = temp.file("texts.ini");
+    TempDir::write(path, "[Main]\nname=T\xE9l\nzero=a");
     IniTable t;
     ASSERT_TRUE(t.load(path.c_str()));
     EXPECT_EQ(t.value("Main", "name", ""), "T\xE9l");
-    std::ofstream(path, std::ios::binary | std::ios::trunc);
+    TempDir::write(path, "");
     EXPECT_FALSE(t.load(path.c_str()));
     EXPECT_TRUE(t.isEmpty());
     std::filesystem::remove(path);

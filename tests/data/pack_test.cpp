@@ -6,12 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+#include "tests/temp_dir.h"
 
-namespace fs = std::filesystem;
+#include <fstream>
 
 namespace {
 
@@ -31,28 +28,20 @@ class Packs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tm-pack-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        pack = dir + "/pack.bin";
-        std::ofstream(pack, std::ios::binary); // the writer never creates a pack
+        ASSERT_TRUE(temp.ok());
+        dir = temp.file("");
+        dir.pop_back();
+        pack = temp.file("pack.bin");
+        TempDir::write(pack, ""); // the writer never creates a pack
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string file(const std::string& name, const std::string& bytes)
     {
-        std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        TempDir::write(temp.file(name), bytes);
+        return temp.file(name);
     }
 
-    static std::string slurp(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    static std::string slurp(const std::string& path) { return TempDir::read(path); }
 
     // Writes the given (name, bytes) entries in one write.
     bool writePack(const std::vector<std::pair<std::string, std::string>>& entries, const std::string& password = "",
@@ -67,6 +56,7 @@ protected:
         return w.writeQuiet();
     }
 
+    TempDir temp;
     std::string dir, pack;
 };
 
@@ -75,7 +65,7 @@ TEST_F(Packs, RoundTripsAcrossBlockBoundaries)
     const uint32_t B = 1000;
     for (const char* password : {"", "secret"}) {
         for (size_t size : {size_t(1), size_t(B - 1), size_t(B), size_t(B + 1), size_t(3 * B + 7)}) {
-            std::ofstream(pack, std::ios::binary | std::ios::trunc);
+            TempDir::write(pack, "");
             const std::string data = sample(size, unsigned(size));
             ASSERT_TRUE(writePack({{"e", data}}, password, B)) << size;
 
@@ -253,7 +243,7 @@ TEST_F(Packs, IncompressibleBlocksOfTheLargestSize)
         c = char(x >> 24);
     }
     for (const char* password : {"", "pw"}) {
-        std::ofstream(pack, std::ios::binary | std::ios::trunc);
+        TempDir::write(pack, "");
         ASSERT_TRUE(writePack({{"n", noise}}, password, 50000)) << password;
         PackReader r;
         ASSERT_TRUE(r.openWithPassword(pack, password));
@@ -275,7 +265,7 @@ TEST_F(Packs, DamagedPacksAreRefused)
     };
     std::string encipheredPack;
     {
-        std::ofstream(pack, std::ios::binary | std::ios::trunc);
+        TempDir::write(pack, "");
         ASSERT_TRUE(writePack({{"a", sample(2500)}}, "pw", 1000));
         encipheredPack = slurp(pack);
     }
@@ -298,7 +288,7 @@ TEST_F(Packs, DamagedPacksAreRefused)
         {"enciphered, wrong password", encipheredPack, true, "nope"},
     };
     for (const auto& c : cases) {
-        std::ofstream(pack, std::ios::binary | std::ios::trunc) << c.bytes;
+        TempDir::write(pack, c.bytes);
         PackReader r;
         EXPECT_EQ(r.openWithPassword(pack, c.password), c.opens) << c.what;
         if (!c.opens) {
@@ -311,6 +301,37 @@ TEST_F(Packs, DamagedPacksAreRefused)
         EXPECT_TRUE(out.empty()) << c.what;
         EXPECT_FALSE(r.readRange("a", out, 10, 20)) << c.what;
     }
+}
+
+// A crafted pack whose small blocks each inflate to 500,000 bytes: readEntry
+// stops at its cap instead of gathering hundreds of megabytes more.
+TEST_F(Packs, EntrySizeIsCapped)
+{
+    std::string block;
+    ASSERT_TRUE(PackFormat::packBlock(std::string(500000, '\0'), "", block));
+    ASSERT_LE(block.size(), 2000u);
+    const uint32_t blocks = uint32_t(PackReader::kMaxEntryBytes / 500000 + 2);
+    std::string bytes, table;
+    for (uint32_t k = 0; k < blocks; ++k) {
+        bytes += block;
+        table += char(block.size() >> 8);
+        table += char(block.size() & 0xFF);
+    }
+    const uint32_t tableOffset = uint32_t(bytes.size());
+    bytes += table;
+    uint8_t record[PackFormat::kRecordSize];
+    PackFormat::encodeRecord({"bomb", 0, 0, blocks, tableOffset}, record);
+    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+    bytes += std::string("78\x00\x01\x03\xE8", 6); // one entry, blocks of 1000
+    TempDir::write(pack, bytes);
+
+    PackReader r;
+    ASSERT_TRUE(r.open(pack));
+    std::string out;
+    EXPECT_TRUE(r.readBlock("bomb", out, blocks)); // each block alone is within the rules
+    EXPECT_EQ(out.size(), 500000u);
+    EXPECT_FALSE(r.readEntry("bomb", out));
+    EXPECT_TRUE(out.empty());
 }
 
 TEST_F(Packs, ScrambleAndRecordsRoundTrip)
@@ -338,7 +359,7 @@ TEST_F(Packs, ReopeningSwitchesPacks)
 {
     ASSERT_TRUE(writePack({{"x", "first pack"}}, "", 1000));
     const std::string second = dir + "/second.bin";
-    std::ofstream(second, std::ios::binary);
+    TempDir::write(second, "");
     {
         PackWriter w(20000);
         ASSERT_TRUE(w.open(second));

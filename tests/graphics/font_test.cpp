@@ -2,6 +2,7 @@
 // gradient, hollow outline, Latin-1 against UTF-8, and 1-bit bitmap faces.
 #include "engine/graphics/font.h"
 #include "engine/graphics/image.h"
+#include "tests/graphics/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -34,26 +35,39 @@ Size measure(Font& f, const char* text)
 
 uint8_t alphaAt(const Image& img, int x, int y) { return uint8_t(img.pixels()[y * img.width() + x] >> 24); }
 
+// The first and last columns holding any coverage.
+std::pair<int, int> coveredColumns(const Image& img)
+{
+    int first = img.width(), last = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (alphaAt(img, x, y) > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
 class SansFont : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(font.loadFromFile(kSans)); }
     Font font;
 };
 
-TEST(FontLoad, FailuresLeaveItUnloaded)
+using FontFiles = TempDirTest;
+
+TEST_F(FontFiles, FailuresLeaveItUnloaded)
 {
-    auto dir = std::filesystem::temp_directory_path() / ("tm_font_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream((dir / "empty.ttf").string(), std::ios::binary);
-    std::ofstream((dir / "junk.ttf").string(), std::ios::binary) << std::string(500, 'j');
+    write("empty.ttf", "");
+    write("junk.ttf", std::string(500, 'j'));
 
     Font f;
     EXPECT_EQ(f.size(), 12);
     EXPECT_FALSE(f.isLoaded());
     struct Case { const char* name; std::string source; bool isData; } cases[] = {
-        {"missing file", (dir / "none.ttf").string(), false},
-        {"empty file", (dir / "empty.ttf").string(), false},
-        {"not a font", (dir / "junk.ttf").string(), false},
+        {"missing file", path("none.ttf"), false},
+        {"empty file", path("empty.ttf"), false},
+        {"not a font", path("junk.ttf"), false},
         {"a folder", dir.string(), false},
         {"empty bytes", "", true},
         {"junk bytes", std::string(100, 'x'), true},
@@ -74,7 +88,16 @@ TEST(FontLoad, FailuresLeaveItUnloaded)
     EXPECT_FALSE(f.loadFromFile(nullptr));
     EXPECT_FALSE(f.loadFromFile(""));
     EXPECT_TRUE(f.isLoaded());
-    std::filesystem::remove_all(dir);
+}
+
+// The FreeType library is released at exit; a static font made before it
+// was first used is destroyed after it and must not release its face again
+// (ASan checks the exit).
+TEST(FontLoad, StaticFontOutlivingTheLibrary)
+{
+    static Font font;
+    ASSERT_TRUE(font.loadFromFile(kSans));
+    EXPECT_GT(measure(font, "x").w, 0);
 }
 
 TEST(FontLoad, BytesAndFileGiveTheSameFace)
@@ -159,21 +182,9 @@ TEST_F(SansFont, OutlineShiftsGlyphsInByItsSize)
             EXPECT_EQ(outlined.pixels()[(y + 2) * outlined.width() + x + 2], 0xFF00FF00u);
         }
     EXPECT_GT(opaque, 5);
-    // The rim reaches 2 pixels beyond the glyph on each side, in the outline colour.
-    int minX = outlined.width(), maxX = -1;
-    for (int y = 0; y < outlined.height(); ++y)
-        for (int x = 0; x < outlined.width(); ++x)
-            if (alphaAt(outlined, x, y) > 0) {
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-            }
-    int plainMin = plain.width(), plainMax = -1;
-    for (int y = 0; y < plain.height(); ++y)
-        for (int x = 0; x < plain.width(); ++x)
-            if (alphaAt(plain, x, y) > 0) {
-                plainMin = std::min(plainMin, x);
-                plainMax = std::max(plainMax, x);
-            }
+    // The rim reaches 2 pixels beyond the glyph on each side.
+    const auto [minX, maxX] = coveredColumns(outlined);
+    const auto [plainMin, plainMax] = coveredColumns(plain);
     EXPECT_EQ(minX, plainMin);
     EXPECT_EQ(maxX, plainMax + 4);
 }

@@ -2,12 +2,12 @@
 // writing, and the reader chosen by image type.
 #include "engine/graphics/image.h"
 #include "tests/graphics/image_encoders.h"
+#include "tests/graphics/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -155,23 +155,7 @@ TEST(ImageTypes, UnknownTypeLeavesTheImage)
     EXPECT_NE(img.pixels(), nullptr);
 }
 
-class CodecFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("tm_codec_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string write(const char* name, const std::string& data) const
-    {
-        std::string p = (dir / name).string();
-        std::ofstream(p, std::ios::binary) << data;
-        return p;
-    }
-    std::filesystem::path dir;
-};
+using CodecFiles = TempDirTest;
 
 TEST_F(CodecFiles, ReadFromFiles)
 {
@@ -183,8 +167,8 @@ TEST_F(CodecFiles, ReadFromFiles)
     // Short pixel data, a short header and missing files fail.
     EXPECT_FALSE(img.loadFromFile(write("short.tga", makeTga(4, 4, 24, std::string(10, '\1'))).c_str(), ImageTypeTga));
     EXPECT_FALSE(img.loadFromFile(write("tiny.tga", std::string(5, '\0')).c_str(), ImageTypeTga));
-    EXPECT_FALSE(img.loadFromFile((dir / "none.tga").c_str(), ImageTypeTga));
-    EXPECT_FALSE(img.loadFromFile((dir / "none.jpg").c_str(), ImageTypeJpeg));
+    EXPECT_FALSE(img.loadFromFile(path("none.tga").c_str(), ImageTypeTga));
+    EXPECT_FALSE(img.loadFromFile(path("none.jpg").c_str(), ImageTypeJpeg));
     EXPECT_EQ(img.pixels(), nullptr);
 }
 
@@ -193,10 +177,10 @@ TEST_F(CodecFiles, JpegWriteDropsAlpha)
     Image img;
     ASSERT_TRUE(img.create(16, 16));
     img.fill(0x40C08020); // alpha 0x40
-    std::string path = (dir / "out.jpg").string();
-    ASSERT_TRUE(img.save(path.c_str(), ImageTypeJpeg));
+    const std::string file = path("out.jpg");
+    ASSERT_TRUE(img.save(file.c_str(), ImageTypeJpeg));
     Image back;
-    ASSERT_TRUE(back.loadFromFile(path.c_str(), ImageTypeJpeg));
+    ASSERT_TRUE(back.loadFromFile(file.c_str(), ImageTypeJpeg));
     ASSERT_EQ(back.width(), 16);
     uint32_t p = back.pixels()[17];
     EXPECT_EQ(alpha(p), 255);

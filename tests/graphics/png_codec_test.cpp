@@ -1,11 +1,11 @@
 // PNG reading of every colour type and depth, damaged data, and PNG writing.
 #include "engine/graphics/image.h"
 #include "tests/graphics/image_encoders.h"
+#include "tests/graphics/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -134,20 +134,9 @@ TEST(PngReader, SidesAreCappedAt8192)
     EXPECT_EQ(img.pixels(), nullptr);
 }
 
-class TempDir : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("tm_png_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string path(const char* name) const { return (dir / name).string(); }
-    std::filesystem::path dir;
-};
+using PngFiles = TempDirTest;
 
-TEST_F(TempDir, PngFromFileAndWriteRoundTrip)
+TEST_F(PngFiles, FromFileAndWriteRoundTrip)
 {
     Image src;
     ASSERT_TRUE(loadPng(src, encodePng(pattern(false, 13, 5))));
@@ -160,11 +149,10 @@ TEST_F(TempDir, PngFromFileAndWriteRoundTrip)
     EXPECT_FALSE(back.loadFromFile(path("missing.png").c_str(), ImageTypePng));
     EXPECT_EQ(back.pixels(), nullptr);
 
-    std::ofstream(path("cut.png"), std::ios::binary) << encodePng(pattern(false)).substr(0, 60);
-    EXPECT_FALSE(back.loadPng(path("cut.png").c_str(), 0, true));
+    EXPECT_FALSE(back.loadPng(write("cut.png", encodePng(pattern(false)).substr(0, 60)).c_str(), 0, true));
 }
 
-TEST_F(TempDir, SaveRefusals)
+TEST_F(PngFiles, SaveRefusals)
 {
     Image empty, img;
     ASSERT_TRUE(img.create(2, 2));

@@ -1,9 +1,7 @@
 // The real window under a display: compatibility context, fixed GL state,
 // the multisample search, read-back of cleared and layered pixels.
-#include "engine/core/app.h"
-#include "engine/graphics/screen.h"
-#include "engine/graphics/window.h"
 #include "engine/platform/messages.h"
+#include "tests/graphics/gui/gui_window.h"
 
 #include <GL/gl.h>
 
@@ -13,18 +11,9 @@
 
 namespace {
 
-// Every test of this program shares the one window of the process: the game's
-// size and an 8-sample wish.
 class WindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!Window::creationStarted()) {
-            Screen::setSize(480, 272);
-            Screen::setMultisample(true, 8);
-        }
-        created = Window::createOnce() && App::window() != nullptr;
-    }
+    static void SetUpTestSuite() { created = openTestWindow(); }
     void SetUp() override { ASSERT_TRUE(created); }
 
     static uint32_t pixel(int x, int y)
