@@ -5,6 +5,7 @@
 #include "service/wire.h"
 
 #include <memory>
+#include <thread>
 
 namespace {
 constexpr int kBacklog = 16;
@@ -58,9 +59,13 @@ void ServiceServer::step(int waitMs)
     for (const Connection& connection : connections_)
         sockets.push_back(connection.socket);
     std::unique_ptr<bool[]> readable(new bool[sockets.size()]);
-    int ready = Platform::waitReadable(sockets.data(), readable.get(), sockets.size(), waitMs);
-    if (ready < 0)
-        return; // a failed wait is retried at the next step
+    if (Platform::waitReadable(sockets.data(), readable.get(), sockets.size(), waitMs) < 0) {
+        // A failed wait reads nothing and waits its time, so that it cannot
+        // spin; deadlines still end the connections.
+        for (size_t i = 0; i < sockets.size(); ++i)
+            readable[i] = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    }
 
     // Requests first, then deadlines, then one new connection.
     auto now = std::chrono::steady_clock::now();
