@@ -96,7 +96,7 @@ void ServiceServer::acceptOne()
     }
     Connection connection;
     connection.socket = socket;
-    connection.deadline = std::chrono::steady_clock::now() + kRequestTime;
+    connection.deadline = std::chrono::steady_clock::now() + requestTime_;
     connections_.push_back(std::move(connection));
 }
 

@@ -16,9 +16,12 @@ public:
     // Connections beyond this are closed as soon as they are accepted.
     static constexpr size_t kMaxConnections = 64;
     // A request must arrive whole within this time of its connection.
-    static constexpr std::chrono::seconds kRequestTime{10};
+    static constexpr std::chrono::milliseconds kRequestTime{10000};
 
-    explicit ServiceServer(Service& service) : service_(service) {}
+    explicit ServiceServer(Service& service, std::chrono::milliseconds requestTime = kRequestTime)
+        : service_(service), requestTime_(requestTime)
+    {
+    }
     ~ServiceServer();
     ServiceServer(const ServiceServer&) = delete;
     ServiceServer& operator=(const ServiceServer&) = delete;
@@ -50,6 +53,7 @@ private:
     void answer(Connection& connection, const std::string& text);
 
     Service& service_;
+    std::chrono::milliseconds requestTime_;
     Platform::Socket listener_ = Platform::kNoSocket;
     std::vector<Connection> connections_;
 };

@@ -98,6 +98,9 @@ TEST_F(ServiceTest, BrokenHttpIsRefusedFramedAndTheServiceGoesOn)
     EXPECT_TRUE(leaving.send("POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort"));
     leaving.close();
     EXPECT_EQ(statusOf(GameSide::uploadBody(kBob)), "ok");
+    // One that stops mid-request is answered when its time is up, and closed.
+    std::string answer = GameSide::exchange(host_, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 408 ", 0), 0u) << answer;
 }
 
 } // namespace

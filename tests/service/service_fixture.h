@@ -25,7 +25,7 @@ protected:
         settings.databasePath = dir_.file("service.db");
         ASSERT_TRUE(store_.open(settings.databasePath));
         service_ = std::make_unique<Service>(settings, store_);
-        server_ = std::make_unique<ServiceServer>(*service_);
+        server_ = std::make_unique<ServiceServer>(*service_, kRequestTime);
         ASSERT_TRUE(server_->listen("127.0.0.1", 0));
         host_ = "127.0.0.1:" + std::to_string(server_->port());
         service_->setAnnouncedHost(ServiceConfig::announcedHost(settings, server_->port()));
@@ -66,6 +66,9 @@ protected:
         std::string status, payload;
         return ask(body, status, payload) ? status : "(unparsed)";
     }
+
+    // Short, so that a test can wait out a request that never completes.
+    static constexpr std::chrono::milliseconds kRequestTime{1000};
 
     TempDir dir_;
     std::string host_; // where the service listens; also what it announces by default
