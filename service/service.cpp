@@ -8,7 +8,7 @@
 
 namespace {
 
-// Every status a refused upload or download can carry.
+// Status words of more than one refusal.
 const char* const kKeyError = "keyError";
 const char* const kDataError = "dataError";
 const char* const kSetError = "setError";
