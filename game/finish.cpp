@@ -1,9 +1,11 @@
-// finish.cpp -- the consistent stop of a game when play is interrupted.
+// finish.cpp -- the consistent stop of a game when play is interrupted, and
+// its save.
 #include "game/finish.h"
 
 #include "game/context.h"
 #include "game/pieces.h"
 #include "game/play.h"
+#include "game/save_file.h"
 
 #include <cstring>
 
@@ -35,7 +37,7 @@ void finishAndSave(GameContext& ctx)
         s.noGameToContinue = 1;
         std::memset(s.board, 0, sizeof s.board);
     }
-    // Writing "save.bin" joins here with the save file module.
+    writeSave(ctx);
 }
 
 } // namespace Game

@@ -6,8 +6,8 @@ struct GameContext;
 namespace Game {
 
 // Completes a landing in progress (lock, clear, next piece), leaves the game
-// with a falling piece, and marks a finished or test-mode mini game as not to
-// be continued, ready for the save file.
+// with a falling piece, marks a finished or test-mode mini game as not to be
+// continued, and writes "save.bin".
 void finishAndSave(GameContext& ctx);
 
 } // namespace Game

@@ -1,7 +1,11 @@
-// progress.h -- completing challenges and unlocking features, and the
-// six-second popups that announce them.
+// progress.h -- completing challenges and unlocking features, the play-time
+// accounting that drives the time-based ones, and the keys of the challenges
+// and help screens.
 #pragma once
 #include "game/game_types.h"
+#include "game/overlays.h"  // the popups that announce them
+
+#include <cstdint>
 
 struct GameContext;
 
@@ -14,11 +18,20 @@ void completeChallenge(GameContext& ctx, Challenge n);
 // Unlocks feature n (1..4) with its popup when it is locked; nothing in test mode.
 void unlockFeature(GameContext& ctx, Feature n);
 
-// With show, starts the popup of challenge n (any number outside 1..12 ends
-// it) and plays "wavAchiev"; without, lets a shown popup run out after six
-// seconds. True while a popup is active.
-bool challengePopup(GameContext& ctx, Challenge n, bool show);
-// The same for feature n (1..4); a feature popup plays no sound.
-bool featurePopup(GameContext& ctx, Feature n, bool show);
+// Once a frame, before the screen's step: moves the frame's time into the
+// play-time counters (normal or mini play only while playing, running time
+// always) and unlocks what the time played earns.
+void updatePlayTime(GameContext& ctx);
+
+// The keys of the challenges screen: the arrows move the cursor over the
+// 3 x 4 grid, wrapping at the edges; a secret sequence of moves unlocks the
+// freezing of the falling piece. True when the selected challenge changed.
+bool challengesScreenInput(GameContext& ctx);
+
+// The keys of the help screen: Left and Right step through the four
+// features, wrapping around.
+void helpScreenInput(GameContext& ctx);
+// The feature (1..4) the help screen shows; 1 at start.
+uint32_t selectedFeature();
 
 } // namespace Game

@@ -10,8 +10,8 @@ bool playSound(GameContext& ctx, GameSound sound)
     const int32_t i = valueOf(sound);
     if (!ctx.soundsOn || i < 0 || i >= valueOf(GameSound::Music))
         return false;
-    // The sound handles join the context with the sound module; until then
-    // an effect is only decided here.
+    // A sound the common pack did not deliver stays silent.
+    ctx.sounds[i].play();
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include "game/play.h"
 #include "game/play_popups.h"
 #include "game/random.h"
+#include "game/save_file.h"
+#include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,8 @@ protected:
         scriptedKinds().clear();
         Game::setRandomSource(scriptedRandom);
         Game::playMemory() = Game::PlayMemory{};
+        // Every save the game writes goes to the test's own folder.
+        Game::setSaveFolder(saveDir.file(""));
         ctx = std::make_unique<GameContext>();
         Game::setFixedKeys(*ctx);
         Game::resetInput(*ctx);
@@ -77,6 +81,7 @@ protected:
     {
         Input::releaseAll();
         Game::setRandomSource(nullptr);
+        Game::setSaveFolder("");
         Platform::useFakeJoysticks(false);
         Platform::driveClock(false);
     }
@@ -150,6 +155,7 @@ protected:
         return n;
     }
 
+    TempDir saveDir;
     std::unique_ptr<GameContext> ctx;
 };
 

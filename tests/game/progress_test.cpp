@@ -2,6 +2,7 @@
 // lifetimes, and the consistent stop of an interrupted game.
 #include "game/finish.h"
 #include "game/progress.h"
+#include "game/save_file.h"
 #include "game_fixture.h"
 
 namespace {
@@ -96,6 +97,22 @@ TEST_F(Progress, FinishingMarksEndedAndTestModeMiniGames)
     Game::finishAndSave(*ctx);
     EXPECT_EQ(ctx->gameState.noGameToContinue, 1);
     EXPECT_EQ(filledCells(), 0);
+}
+
+TEST_F(Progress, FinishingWritesTheSaveFile)
+{
+    Game::resetSave(*ctx);
+    ctx->gameState.noGameToContinue = 0;
+    ctx->gameState.score = 321;
+    fillRow(20, 3);
+    ctx->playState = PlayState::Falling;
+    Game::finishAndSave(*ctx);
+
+    auto loaded = std::make_unique<GameContext>();
+    Game::loadSaveFile(*loaded);
+    EXPECT_EQ(loaded->gameState.score, 321u);
+    EXPECT_EQ(loaded->gameState.noGameToContinue, 0);
+    EXPECT_EQ(loaded->gameState.board[20][0], 1);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+// draw.h -- pictures placed in the game's 480 x 272 virtual screen: one
+// function turns a rectangle, a layer (0..10, larger in front) and a source
+// rectangle into the engine's sprite placement; a full-window background
+// lies behind every layer.
+#pragma once
+#include <cstdint>
+
+class Texture;
+
+namespace Game {
+
+// The virtual screen every game picture is laid out in.
+constexpr int kScreenWidth = 480;
+constexpr int kScreenHeight = 272;
+
+// The depth of layer (0..10; larger counts as 10): -99 for layer 0 to -89 for 10.
+float layerDepth(uint16_t layer);
+
+// Draws the texture's source rectangle (pixels of the stored, padded picture;
+// all four 0 for the whole texture; a negative width mirrors) into the screen
+// rectangle, rotated about the view axis by rotation degrees. Nothing for a
+// null or empty texture, or a rectangle of width or height 0.
+void drawTexture(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h, int32_t sx,
+                 int32_t sy, int32_t sw, int32_t sh, float rotation);
+// drawTexture without rotation.
+void drawTextureRect(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h, int32_t sx,
+                     int32_t sy, int32_t sw, int32_t sh);
+// The whole texture into the rectangle.
+void drawTextureAt(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h);
+// The whole texture at its stored size times scale (each side truncated);
+// nothing unless scale > 0.
+void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, float scale);
+// The whole texture at its stored (padded) size.
+void drawTextureNatural(uint16_t layer, Texture* texture, int32_t x, int32_t y);
+
+// The whole stored texture stretched over the window behind every layer, at
+// opacity alpha (held to 0..1).
+void drawBackground(Texture* texture, float alpha);
+void drawBackgroundOpaque(Texture* texture);
+
+// The power of two from 8 to 1024 that holds n (1024 for anything above 512).
+uint32_t textureSize(uint32_t n);
+
+} // namespace Game

@@ -1,0 +1,265 @@
+// preload.cpp -- the common pack read once per run, then nineteen steps that
+// fill the texture slots from the theme pack and render the menu texts.
+#include "game/preload.h"
+
+#include "engine/core/app.h"
+#include "engine/data/pack_reader.h"
+#include "engine/graphics/image.h"
+#include "game/context.h"
+#include "game/draw.h"
+#include "game/texts.h"
+
+#include <cstdio>
+#include <string>
+
+namespace Game {
+namespace {
+
+constexpr int kPng = 0;
+constexpr int kJpeg = 1;
+constexpr int kPc = 2;
+constexpr uint32_t kMusicVolume = 66;
+
+// The menu texts of slots 2..21, in menu order.
+const char* const kMenuKeys[20] = {
+    "menu.new",    "menu.newNormal", "menu.newMini",     "menu.continue",  "menu.scores",
+    "menu.stats",  "menu.statsGen",  "menu.statsLast",   "menu.chlg",      "menu.opts",
+    "menu.help",   "menu.pad",       "menu.themes",      "menu.lng",       "menu.online",
+    "menu.onlineRank", "menu.onlineSet", "menu.onlineGet", "menu.onlineId", "menu.quit",
+};
+
+// The sound effects of the common pack, in reading order.
+struct Effect {
+    const char* entry;
+    GameSound sound;
+};
+const Effect kEffects[] = {
+    {"wavAchiev", GameSound::Achiev},   {"wavLines", GameSound::Lines},
+    {"wavCombo", GameSound::Combo},     {"wavTMelquist", GameSound::TMelquist},
+    {"wavGameOver", GameSound::GameOver},
+};
+
+Texture& slot(GameContext& ctx, int32_t i) { return ctx.textures[i]; }
+Texture& slot(GameContext& ctx, TextureSlot s) { return ctx.textures[valueOf(s)]; }
+
+const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+std::string background(const char* key)
+{
+    return std::string(key) + (App::platform() == kPc ? "-win32" : "");
+}
+
+void fatal(GameContext& ctx, const char* key)
+{
+    App::infoBox(text(ctx, "packError"), text(ctx, key));
+    App::quit();
+}
+
+// The common pack's media, the pack closed again on return. False when the
+// pack is missing or not ours (the run ends); failed is set when a medium did
+// not load, and stage then names the one that failed.
+bool loadCommon(GameContext& ctx, const char*& stage, bool& failed)
+{
+    PackReader pack;
+    stage = "open";
+    if (!pack.open("pack00.bin")) {
+        fatal(ctx, "packError.common");
+        return false;
+    }
+    stage = "id";
+    std::string data;
+    if (!pack.readEntry("id", data) || data != packIdText(0)) {
+        fatal(ctx, "packError.commonId");
+        return false;
+    }
+    stage = "font";
+    data.clear();
+    if (pack.readEntry("font", data) && !data.empty() && !ctx.font.load(data, true)) {
+        failed = true;
+        return true;
+    }
+    ctx.font.setSize(20);
+    stage = "achiev";
+    loadAchievementList(ctx, pack);
+    stage = "audio";
+    data.clear();
+    if (pack.readEntry("audioIcons", data) && !data.empty()) {
+        Texture& icons = slot(ctx, TextureSlot::AudioIcons);
+        if (!icons.loadFromMemory(bytes(data), uint32_t(data.size()), kPng)) {
+            failed = true;
+            return true;
+        }
+        icons.upload();
+    }
+    stage = "mod";
+    data.clear();
+    if (pack.readEntry("modMusic", data) && !data.empty()) {
+        Sound& music = ctx.sounds[valueOf(GameSound::Music)];
+        if (music.loadModFromMemory(bytes(data), uint32_t(data.size()))) {
+            music.setLoop(1);
+            music.play();
+            music.setVolume(kMusicVolume);
+        } else {
+            failed = true;  // the effects are not read; the stage stays "mod"
+            return true;
+        }
+    }
+    stage = "wav";
+    for (const Effect& e : kEffects) {
+        data.clear();
+        if (pack.readEntry(e.entry, data) && !data.empty())
+            ctx.sounds[valueOf(e.sound)].loadWavFromMemory(bytes(data), uint32_t(data.size()));
+    }
+    return true;
+}
+
+// Reads a theme entry into a slot; false when it is missing or does not decode.
+bool loadSlot(GameContext& ctx, int32_t i, const std::string& key, int type)
+{
+    if (!loadThemeResourceOnce(ctx, key))
+        return false;
+    return slot(ctx, i).loadFromMemory(resourceData(ctx), uint32_t(resourceSize(ctx)), type);
+}
+
+bool loadSlot(GameContext& ctx, TextureSlot s, const std::string& key, int type)
+{
+    return loadSlot(ctx, valueOf(s), key, type);
+}
+
+// The menu texts, white over a black shadow offset to the left and down.
+bool renderMenuTexts(GameContext& ctx)
+{
+    const bool pc = App::platform() == kPc;
+    const int size = pc ? 30 : 15;
+    const int offset = pc ? 4 : 2;
+    for (int i = 0; i < 20; ++i) {
+        const std::string caption = text(ctx, kMenuKeys[i]);
+        ctx.font.setSize(size);
+        int w = 0, h = 0;
+        ctx.font.measureText(caption.c_str(), &w, &h);
+        Image canvas, black, white;
+        ctx.font.setColor(0);
+        ctx.font.renderText(caption.c_str(), &black);
+        if (!canvas.create(int(textureSize(uint32_t(w + offset))), int(textureSize(uint32_t(h + offset)))))
+            return false;
+        canvas.blit(0, offset, &black);
+        ctx.font.setColor(0xFFFFFF);
+        ctx.font.renderText(caption.c_str(), &white);
+        canvas.blit(offset, 0, &white);
+        if (!slot(ctx, valueOf(TextureSlot::MenuText) + i).setImage(&canvas))
+            return false;
+    }
+    return true;
+}
+
+// One step of the preload; false when its loading failed.
+bool runStep(GameContext& ctx, int32_t step)
+{
+    switch (step) {
+    case 0:
+        return loadSlot(ctx, TextureSlot::BgGameover, background("bgGameover"), kJpeg) &&
+               loadSlot(ctx, TextureSlot::Border, "border50x50", kPng);
+    case 1:
+        if (!loadSlot(ctx, TextureSlot::BgLogo, background("bgLogo"), kJpeg))
+            return false;
+        slot(ctx, TextureSlot::BgLogo).upload();  // shown while the rest loads
+        return true;
+    case 2:
+        return loadSlot(ctx, TextureSlot::Icons, "icons", kJpeg);
+    case 3:
+        return renderMenuTexts(ctx);
+    case 4:
+        for (int n = 1; n <= 5; ++n) {
+            char key[16];
+            std::snprintf(key, sizeof key, "e0%d", n);
+            if (!loadSlot(ctx, valueOf(TextureSlot::Popup) - 1 + n, key, kPng))
+                return false;
+        }
+        return true;
+    case 5:
+        return loadSlot(ctx, TextureSlot::GameOverText, "gameoverText", kPng);
+    case 6:
+        return loadSlot(ctx, TextureSlot::BgAchiev, background("bgAchiev"), kJpeg);
+    case 7:
+    case 8:
+        return loadSlot(ctx, TextureSlot::BgHelp, background("bgHelp"), kJpeg);
+    case 9:
+        return loadSlot(ctx, TextureSlot::BgMini, background("bgMini"), kJpeg);
+    case 10:
+        return loadSlot(ctx, TextureSlot::BgNormal, background("bgNormal"), kJpeg);
+    case 11:
+        return loadSlot(ctx, TextureSlot::BgScores, background("bgScores"), kJpeg);
+    case 12:
+        return loadSlot(ctx, TextureSlot::BgStats, background("bgStats"), kJpeg);
+    case 13:
+        return loadSlot(ctx, TextureSlot::BgThemes, background("bgThemes"), kJpeg);
+    case 14:
+        return loadSlot(ctx, TextureSlot::BgTitle, background("bgTitle"), kJpeg);
+    case 17:
+        return loadSlot(ctx, TextureSlot::RunningCharacter, "animCharac", kPng);
+    case 18:
+        for (int i = 0; i < valueOf(TextureSlot::ScratchText); ++i)
+            slot(ctx, i).upload();
+        return true;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+int32_t preload(GameContext& ctx, bool restart, bool query)
+{
+    if (query)
+        return ctx.preloadProgress;
+    if (restart) {
+        ctx.preloadStep = 0;
+        ctx.preloadProgress = 0;
+    }
+    bool failed = false;
+    const char* stage = "";
+    if (!ctx.commonPackLoaded) {
+        ctx.commonPackLoaded = true;
+        if (!loadCommon(ctx, stage, failed))
+            return 0;
+    }
+    if (!failed && ctx.preloadStep >= 0 && ctx.preloadStep < kPreloadSteps)
+        failed = !runStep(ctx, ctx.preloadStep);
+    if (ctx.preloadStep >= kPreloadSteps)
+        ctx.preloadProgress = 100;
+    if (failed) {
+        char message[128];
+        int n = std::snprintf(message, sizeof message, "Preload error (S#%d).", int(ctx.preloadStep));
+        if (ctx.preloadStep == 0 && n > 0 && size_t(n) < sizeof message)
+            std::snprintf(message + n, sizeof message - size_t(n), ".. CS=\"%s\"", stage);
+        App::infoBox(message, message);
+        App::quit();
+        return 0;
+    }
+    if (ctx.preloadProgress != 100) {
+        ++ctx.preloadStep;
+        ctx.preloadProgress = 100 * ctx.preloadStep / kPreloadSteps;
+    }
+    loadThemeResourceOnce(ctx, "");
+    return ctx.preloadProgress;
+}
+
+bool loadAchievementList(GameContext& ctx, PackReader& pack)
+{
+    ctx.achievements.clear();
+    std::string list;
+    if (!pack.readEntry("achievList", list) || list.empty())
+        return false;
+    size_t start = 0;
+    for (size_t end = list.find('\n'); end != std::string::npos; end = list.find('\n', start)) {
+        const std::string line = list.substr(start, end - start);
+        start = end + 1;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == line.size())
+            continue;
+        ctx.achievements.emplace(line.substr(0, eq), line.substr(eq + 1));  // the first value wins
+    }
+    return !ctx.achievements.empty();
+}
+
+} // namespace Game

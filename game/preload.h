@@ -1,0 +1,26 @@
+// preload.h -- the staged loading of the game's media, one step a frame, so
+// that the preload screen can show progress; the first call of a run also
+// reads the common pack's font, achievement list, audio icons and sounds.
+#pragma once
+#include <cstdint>
+
+struct GameContext;
+class PackReader;
+
+namespace Game {
+
+// The number of steps of a full preload (the last one uploads every texture).
+constexpr int32_t kPreloadSteps = 19;
+
+// With query, only returns the progress 0..100. Otherwise, with restart,
+// starts again at step 0; then reads the common pack once per run, performs
+// one step and returns the progress (100 when done). A fatal failure shows
+// "Preload error (S#n)." (for step 0 with the stage of the common load), sets
+// the quit flag and returns 0.
+int32_t preload(GameContext& ctx, bool restart, bool query);
+
+// Fills the achievement map from the pack's "achievList" (key=value lines,
+// the first value of a key winning); true when it holds an entry.
+bool loadAchievementList(GameContext& ctx, PackReader& pack);
+
+} // namespace Game

@@ -1,0 +1,307 @@
+// save_file.cpp -- "save.bin": defaults, the serialiser, the writer, the
+// loader with its tests and the older layout, and the password vault.
+#include "game/save_file.h"
+
+#include "engine/core/app.h"
+#include "engine/core/strings.h"
+#include "engine/data/cipher.h"
+#include "game/context.h"
+#include "game/game_key.h"
+#include "game/high_scores.h"
+#include "game/texts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace Game {
+namespace {
+
+constexpr size_t kFieldTextMax = 31;  // characters of a 32-byte text field (password, nickname)
+constexpr long kLargestSaveFile = 3999;
+
+std::string& saveFolderSetting()
+{
+    static std::string folder;
+    return folder;
+}
+
+// The enciphered password, never the plain one.
+std::string& vault()
+{
+    static std::string text;
+    return text;
+}
+
+// Length of a NUL-terminated text in a fixed field; the size when it has no NUL.
+size_t fieldLength(const char* field, size_t size)
+{
+    const void* nul = std::memchr(field, 0, size);
+    return nul ? size_t(static_cast<const char*>(nul) - field) : size;
+}
+
+// Overwrites bytes that held a plain password before they are freed.
+void wipe(std::string& text)
+{
+    std::fill(text.begin(), text.end(), '\0');
+    text.clear();
+}
+
+// The fields of the older state block, carried into the current one.
+void convertOldState(const OldGameState& old, GameState& s)
+{
+    std::memcpy(&s, old.head, sizeof old.head);
+    std::memset(&s.padSettings, 0, sizeof s.padSettings);  // the old layout had no pads
+    s.colourSet = old.colourSet;
+    std::memcpy(s.language, old.language, sizeof s.language);
+    std::memcpy(s.password, old.password, sizeof s.password);
+    std::memcpy(s.nickname, old.nickname, sizeof s.nickname);
+    s.lastRequestTime = old.lastRequestTime;
+    s.saveId = old.saveId;
+    std::memcpy(s.saveDate, old.saveDate, sizeof s.saveDate);
+    s.identitySet = old.identitySet;
+    s.normalMode = old.normalMode;
+    s.noGameToContinue = old.noGameToContinue;
+    s.gravityElapsedMs = old.gravityElapsedMs;
+    s.themePack = old.themePack;
+    s.bestNormal = old.bestNormal;
+    s.bestMini = old.bestMini;
+    s.gameSeconds = old.gameSeconds;
+    s.gameLines = old.gameLines;
+    s.gameQuads = old.gameQuads;
+    s.gameBestCombo = old.gameBestCombo;
+    s.gameFullClears = old.gameFullClears;
+    std::memcpy(s.gameBlocks, old.gameBlocks, sizeof s.gameBlocks);
+    std::memcpy(s.stateTag, kStateTag, sizeof s.stateTag);
+}
+
+enum class FileRead { Read, Unusable, NoMemory };
+
+// The whole of "save.bin" when it holds 1 to 3,999 bytes.
+FileRead readSaveFile(std::string& buffer)
+{
+    FILE* file = std::fopen(saveFilePath().c_str(), "rb");
+    if (!file)
+        return FileRead::Unusable;
+    FileRead result = FileRead::Unusable;
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        length = std::ftell(file);
+    if (length >= 1 && length <= kLargestSaveFile && std::fseek(file, 0, SEEK_SET) == 0) {
+        std::unique_ptr<char[]> bytes(new (std::nothrow) char[size_t(length)]);
+        if (!bytes)
+            result = FileRead::NoMemory;
+        else if (std::fread(bytes.get(), 1, size_t(length), file) == size_t(length)) {
+            buffer.assign(bytes.get(), size_t(length));
+            result = FileRead::Read;
+        }
+    }
+    std::fclose(file);
+    return result;
+}
+
+// Reads a plain record into the context. False when it is not valid; the
+// blocks read before the failing test keep what was copied.
+// The password bytes of the state block are wiped from plain once read.
+bool takeRecord(GameContext& ctx, std::string& plain)
+{
+    const size_t size = plain.size();
+    if (size < sizeof(GameStatistics))
+        return false;
+    std::memcpy(&ctx.statistics, plain.data(), sizeof(GameStatistics));
+
+    if (size < offsetof(SaveRecord, state))
+        return false;
+    SaveTableRow rows[10];
+    std::memcpy(rows, plain.data() + offsetof(SaveRecord, tables), sizeof rows);
+    for (int i = 0; i < 10; ++i) {
+        ctx.normalScores[i] = rows[i].normal;
+        ctx.miniScores[i] = rows[i].mini;
+    }
+
+    if (size < sizeof(SaveRecord))
+        return false;
+    GameState& s = ctx.gameState;
+    constexpr size_t oldTagAt = offsetof(OldSaveRecord, state) + offsetof(OldGameState, oldStateTag);
+    if (size >= sizeof(OldSaveRecord)
+        && std::memcmp(plain.data() + oldTagAt, kOldStateTag, sizeof kOldStateTag) == 0) {
+        OldGameState old;
+        std::memcpy(&old, plain.data() + offsetof(OldSaveRecord, state), sizeof old);
+        convertOldState(old, s);
+        std::memset(plain.data() + offsetof(OldSaveRecord, state) + offsetof(OldGameState, password), 0,
+                    sizeof old.password);
+        std::memset(old.password, 0, sizeof old.password);
+    } else {
+        std::memcpy(&s, plain.data() + offsetof(SaveRecord, state), sizeof s);
+        std::memset(plain.data() + offsetof(SaveRecord, state) + offsetof(GameState, password), 0,
+                    sizeof s.password);
+    }
+    return std::memcmp(s.stateTag, kStateTag, sizeof kStateTag) == 0;
+}
+
+// What a valid record sets besides its blocks: the vault and the joystick.
+void applyRecord(GameContext& ctx)
+{
+    GameState& s = ctx.gameState;
+    // A damaged nickname is cut so that every reader finds its end.
+    s.nickname[sizeof s.nickname - 1] = '\0';
+    const size_t length = fieldLength(s.password, sizeof s.password);
+    // A field without its NUL is no password; the vault stays empty.
+    std::string stored = length < sizeof s.password ? std::string(s.password, length) : std::string();
+    passwordVault(stored, true);
+    wipe(stored);
+    std::memset(s.password, 0, sizeof s.password);
+
+    if (App::platform() == 2) {
+        if (s.padSettings.joystick <= 0)
+            std::memset(&s.padSettings, 0, sizeof s.padSettings);
+        else
+            ctx.joystick.select(uint32_t(s.padSettings.joystick));
+    }
+}
+
+} // namespace
+
+std::string saveFilePath()
+{
+    const std::string& folder = saveFolderSetting();
+    return (folder.empty() ? App::directory() : folder) + "save.bin";
+}
+
+void setSaveFolder(const std::string& folder) { saveFolderSetting() = folder; }
+
+void resetSave(GameContext& ctx)
+{
+    resetHighScores(ctx);
+    ctx.statistics = GameStatistics{};
+    GameState& s = ctx.gameState;
+    s = GameState{};
+    const std::string nickname = text(ctx, "defName");
+    std::memcpy(s.nickname, nickname.data(), std::min(nickname.size(), kFieldTextMax));
+    std::memcpy(s.stateTag, kStateTag, sizeof s.stateTag);
+    s.normalMode = 1;
+    s.noGameToContinue = 1;
+}
+
+void serializeSave(GameContext& ctx, std::string& out, bool urlSafe)
+{
+    out.clear();
+    SaveRecord record = packSaveRecord(ctx);
+    GameState& s = record.state;
+    std::memset(s.password, 0, sizeof s.password);
+    std::memset(ctx.gameState.password, 0, sizeof ctx.gameState.password);
+    std::string stored = password();
+    if (!stored.empty() && stored.size() <= kFieldTextMax)
+        std::memcpy(s.password, stored.c_str(), stored.size() + 1);
+    wipe(stored);
+
+    out = saveRecordBytes(record);
+    std::memset(s.password, 0, sizeof s.password);
+    if (!Cipher::encryptInPlace(out, gameKey())) {
+        out.clear();
+        return;
+    }
+    if (!urlSafe)
+        return;
+    if (!Strings::base64EncodeInPlace(out)) {
+        out.clear();
+        return;
+    }
+    for (char& c : out) {
+        if (c == '/')
+            c = '-';
+        else if (c == '=')
+            c = '_';
+        else if (c == '+')
+            c = '.';
+    }
+}
+
+void writeSaveData(const std::string& data)
+{
+    if (data.empty())
+        return;
+    // A new file beside the old one, renamed over it once complete: a failed
+    // write never leaves a cut or empty save behind.
+    const std::string path = saveFilePath();
+    const std::string temporary = path + ".new";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return;
+    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
+        std::remove(temporary.c_str());
+}
+
+void writeSave(GameContext& ctx)
+{
+    std::string data;
+    serializeSave(ctx, data, false);
+    writeSaveData(data);
+}
+
+void loadSave(GameContext& ctx, std::string& buffer)
+{
+    const bool fromFile = buffer.empty();
+    if (fromFile && readSaveFile(buffer) == FileRead::NoMemory) {
+        // The program is ending: keep the file as it is for the next run.
+        App::quit();
+        resetSave(ctx);
+        return;
+    }
+
+    bool valid = false;
+    if (!buffer.empty()) {
+        std::string plain;
+        const bool deciphered = Cipher::decrypt(buffer, gameKey(), plain);
+        buffer.swap(plain);
+        wipe(plain);
+        valid = deciphered && takeRecord(ctx, buffer);
+    }
+
+    if (valid) {
+        applyRecord(ctx);
+        if (fromFile)
+            wipe(buffer);
+    } else {
+        resetSave(ctx);
+        if (fromFile) {
+            writeSave(ctx);
+            wipe(buffer);
+        }
+    }
+    rebuildHighScores(ctx);
+}
+
+void loadSaveFile(GameContext& ctx)
+{
+    std::string buffer;
+    loadSave(ctx, buffer);
+}
+
+std::string passwordVault(const std::string& password, bool clear)
+{
+    std::string& stored = vault();
+    if (clear)
+        stored.clear();
+    if (!password.empty() && password.size() <= kFieldTextMax) {
+        stored.clear();
+        if (!Cipher::encrypt(password, gameKey(), stored))
+            stored.clear();
+    }
+    std::string plain;
+    if (stored.empty() || !Cipher::decrypt(stored, gameKey(), plain))
+        return std::string();
+    if (plain.size() > kFieldTextMax)
+        plain.resize(kFieldTextMax);
+    return plain;
+}
+
+std::string storePassword(const std::string& password) { return passwordVault(password, false); }
+
+std::string password() { return passwordVault(std::string(), false); }
+
+} // namespace Game

@@ -1,0 +1,44 @@
+// save_file.h -- "save.bin": the saved record enciphered under the game key,
+// its defaults, writing and loading (older layout included), and the
+// player's online password kept enciphered in memory.
+#pragma once
+#include <string>
+
+struct GameContext;
+
+namespace Game {
+
+// out = the enciphered record of the context (with urlSafe, in URL-safe
+// base64: '-', '_' and '.' for '/', '=' and '+'); empty on any failure.
+void serializeSave(GameContext& ctx, std::string& out, bool urlSafe);
+// Serialises the record and writes "save.bin". Failures pass in silence.
+void writeSave(GameContext& ctx);
+// Writes an already enciphered record to "save.bin"; nothing for empty data.
+// The previous file is replaced only once the new one is complete.
+void writeSaveData(const std::string& data);
+// Loads the record from buffer (enciphered), or from "save.bin" when buffer
+// is empty; always leaves a usable record. An invalid record gives the
+// defaults, which are written over "save.bin" when the file was the source.
+// Ends by rebuilding the high-score tables.
+void loadSave(GameContext& ctx, std::string& buffer);
+// loadSave with an empty buffer: the load at start.
+void loadSaveFile(GameContext& ctx);
+// Installs the default record in the context (the password is not touched).
+void resetSave(GameContext& ctx);
+
+// The player's password, kept enciphered for the run. clear empties it
+// first; a password of 1 to 31 characters replaces it; any other leaves it.
+// Returns the stored password (at most 31 characters, empty when none).
+std::string passwordVault(const std::string& password, bool clear);
+// passwordVault (password, no clear).
+std::string storePassword(const std::string& password);
+// The stored password: passwordVault ("", no clear).
+std::string password();
+
+// Full path of "save.bin": the program's folder unless another folder was set.
+std::string saveFilePath();
+// Keeps "save.bin" in folder (ending in '/') instead; empty restores the
+// program's folder. For tools and tests that must not touch the real save.
+void setSaveFolder(const std::string& folder);
+
+} // namespace Game

@@ -1,0 +1,157 @@
+// texts.cpp -- text lookup with lazy loading from the common pack, and the
+// theme packs with their id check and fallback to theme 1.
+#include "game/texts.h"
+
+#include "engine/core/app.h"
+#include "engine/data/pack_reader.h"
+#include "game/context.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Game {
+namespace {
+
+// The version the packs are made for; their "id" entries name it.
+constexpr const char* kPackVersion = "2.82";
+constexpr const char* kCommonPack = "pack00.bin";
+
+std::string& packFolderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
+int clampTheme(int n) { return std::clamp(n, 1, 10); }
+
+std::string themePackName(int n)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, n < 10 ? "pack0%d" : "pack%d", n);
+    return name;
+}
+
+bool idMatches(PackReader& reader, int n)
+{
+    std::string id;
+    return reader.readEntry("id", id) && id == packIdText(n);
+}
+
+// Opens theme n's pack into reader and checks its id; no messages.
+bool openThemePack(PackReader& reader, int n)
+{
+    return reader.open(packFolder() + themePackFile(n)) && idMatches(reader, n);
+}
+
+void loadTexts(GameContext& ctx)
+{
+    char* language = ctx.gameState.language;
+    language[2] = '\0';
+    const std::string code = std::string(language) == "fr" ? "fr" : "en";
+    PackReader reader;
+    std::string local;
+    if (reader.open(kCommonPack) && idMatches(reader, 0) && reader.readEntry("local." + code, local) &&
+        !local.empty())
+        ctx.texts.parse(local);
+    reader.close();
+}
+
+void packError(GameContext& ctx, const char* key)
+{
+    App::infoBox(text(ctx, "packError"), text(ctx, key));
+}
+
+} // namespace
+
+std::string textWithDefault(GameContext& ctx, const std::string& key, const std::string& def)
+{
+    if (ctx.texts.isEmpty())
+        loadTexts(ctx);
+    std::string out = ctx.texts.value(std::string(), key, def);
+    std::replace(out.begin(), out.end(), '\xA7', '\n');
+    return out;
+}
+
+std::string text(GameContext& ctx, const std::string& key) { return textWithDefault(ctx, key, key); }
+
+std::string packIdText(int n)
+{
+    char id[32];
+    if (n == 0)
+        std::snprintf(id, sizeof id, "common v%s\r\n", kPackVersion);
+    else
+        std::snprintf(id, sizeof id, "%s v%s\r\n", themePackName(clampTheme(n)).c_str(), kPackVersion);
+    return id;
+}
+
+std::string themePackFile(int n) { return themePackName(clampTheme(n)) + ".bin"; }
+
+std::string packFolder()
+{
+    const std::string& folder = packFolderOverride();
+    return folder.empty() ? App::directory() : folder;
+}
+
+void setPackFolder(const std::string& folder)
+{
+    packFolderOverride() = folder;
+    if (!folder.empty() && folder.back() != '/')
+        packFolderOverride() += '/';
+}
+
+bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
+{
+    ctx.resourceBuffer.clear();
+    ctx.resourceBuffer.shrink_to_fit();
+    ctx.resourceLength = 0;
+    if (reopen) {
+        const int n = clampTheme(ctx.gameState.themePack);
+        const char* error = nullptr;
+        if (!ctx.themeReader.open(packFolder() + themePackFile(n)))
+            error = "packError.res";
+        else if (!idMatches(ctx.themeReader, n))
+            error = "packError.resId";
+        if (error) {
+            packError(ctx, error);
+            if (n != 1) {
+                ctx.gameState.themePack = 1;
+                return loadThemeResource(ctx, key, true);
+            }
+            // Theme 1 is the last resort: the run ends, but a pack that
+            // opened with a wrong id still delivers what it holds.
+            App::quit();
+        }
+    }
+    std::string data;
+    if (!key.empty() && ctx.themeReader.readEntry(key, data) && !data.empty()) {
+        ctx.resourceBuffer = std::move(data);
+        ctx.resourceLength = int32_t(ctx.resourceBuffer.size());
+    }
+    return ctx.resourceLength > 0;
+}
+
+bool loadThemeResourceOnce(GameContext& ctx, const std::string& key)
+{
+    const bool first = !ctx.themePackOpened;
+    ctx.themePackOpened = true;
+    return loadThemeResource(ctx, key, first);
+}
+
+const uint8_t* resourceData(const GameContext& ctx)
+{
+    return reinterpret_cast<const uint8_t*>(ctx.resourceBuffer.data());
+}
+
+int32_t resourceSize(const GameContext& ctx) { return ctx.resourceLength; }
+
+void readPackResource(int n, const std::string& key, std::string& out)
+{
+    out.clear();
+    if (n < 1 || n > 10 || key.empty())
+        return;
+    PackReader reader;
+    if (openThemePack(reader, n) && !reader.readEntry(key, out))
+        out.clear();
+}
+
+} // namespace Game

@@ -1,0 +1,47 @@
+// texts.h -- the localized texts of the common pack, looked up by key, and the
+// theme packs: opening and checking the current one, with its fallback to
+// theme 1, and reading named resources from it or from any other theme pack.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct GameContext;
+
+namespace Game {
+
+// The localized text of key, or def when the table lacks it. An empty table
+// is loaded first from "pack00.bin" in the current directory (French when
+// the language reads "fr", else English); a failed load is retried on the
+// next lookup. The byte 0xA7 of a text comes back as a line feed.
+std::string textWithDefault(GameContext& ctx, const std::string& key, const std::string& def);
+// textWithDefault with the key as its own default: a missing text shows its key.
+std::string text(GameContext& ctx, const std::string& key);
+
+// The id text a pack must carry in its entry "id": "common v2.82\r\n" for
+// the common pack (n 0), "pack01 v2.82\r\n" and so on for theme n.
+std::string packIdText(int n);
+// The file name of theme pack n ("pack01.bin" .. "pack10.bin"); n is held to 1..10.
+std::string themePackFile(int n);
+// The folder theme packs are read from: the program's folder unless set.
+std::string packFolder();
+// Reads theme packs from folder instead (empty: the program's folder again);
+// lets tests and tools point the game at packs of their own.
+void setPackFolder(const std::string& folder);
+
+// Reads key's entry of the current theme pack into the context's resource
+// buffer; true when the buffer holds data. With reopen, (re)opens and checks
+// the pack of themePack first: a pack that is missing or carries a wrong id
+// shows the pack error and falls back to theme 1; for theme 1 itself the quit
+// flag is set. An empty key with reopen only switches packs.
+bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen);
+// loadThemeResource with reopen on the first call of the run only.
+bool loadThemeResourceOnce(GameContext& ctx, const std::string& key);
+// The resource buffer and its length.
+const uint8_t* resourceData(const GameContext& ctx);
+int32_t resourceSize(const GameContext& ctx);
+
+// Reads key's entry of theme pack n (1..10) into out, without touching the
+// current theme pack and without messages; out stays empty on any failure.
+void readPackResource(int n, const std::string& key, std::string& out);
+
+} // namespace Game

@@ -1,0 +1,106 @@
+// draw_test.cpp -- pictures placed in the 480 x 272 virtual screen and read
+// back from the real window: source rectangles, padding, mirroring, layers,
+// the background and the horizontal scale.
+#include "game_window.h"
+
+#include "game/draw.h"
+
+using namespace GameTest;
+
+namespace {
+
+using Drawing = GameWindow;
+
+TEST_F(Drawing, WholeTextureShowsItsPaddingASourceRectangleOnlyThePicture)
+{
+    Texture picture;
+    bands(picture, 200, 100, {kRed, kGreen});  // padded to 256 x 128
+    Game::drawTextureAt(0, &picture, 0, 0, 480, 272);
+    // Across: 256 texels over the picture's 480 units; red up to texel 100.
+    EXPECT_EQ(at(60, 40), kRed);
+    EXPECT_EQ(at(300, 40), kGreen);
+    EXPECT_EQ(at(440, 40), kBlack) << "right padding";
+    EXPECT_EQ(at(60, 250), kBlack) << "bottom padding";
+
+    clear();
+    Game::drawTextureRect(0, &picture, 0, 0, 480, 272, 0, 0, 200, 100);
+    EXPECT_EQ(at(60, 40), kRed);
+    EXPECT_EQ(at(440, 40), kGreen);
+    EXPECT_EQ(at(60, 250), kRed);
+
+    clear();  // a negative source width mirrors
+    Game::drawTextureRect(0, &picture, 0, 0, 480, 272, 200, 0, -200, 100);
+    EXPECT_EQ(at(60, 40), kGreen);
+    EXPECT_EQ(at(440, 40), kRed);
+}
+
+TEST_F(Drawing, NothingForMissingPicturesOrEmptyRectangles)
+{
+    Texture empty, red;
+    solid(red, 8, 8, kRed);
+    Game::drawTextureAt(0, nullptr, 0, 0, 480, 272);
+    Game::drawTextureAt(0, &empty, 0, 0, 480, 272);
+    Game::drawTextureAt(0, &red, 0, 0, 0, 272);
+    Game::drawTextureAt(0, &red, 0, 0, 480, 0);
+    Game::drawTextureScaled(0, &red, 0, 0, 0.0f);
+    Game::drawBackground(&empty, 1.0f);
+    EXPECT_EQ(at(240, 136), kBlack);
+}
+
+TEST_F(Drawing, HigherLayersCoverLowerOnesWhateverTheOrder)
+{
+    Texture red, green;
+    solid(red, 8, 8, kRed);
+    solid(green, 8, 8, kGreen);
+    Game::drawTextureAt(7, &red, 0, 0, 480, 272);
+    Game::drawTextureAt(3, &green, 0, 0, 480, 272);
+    EXPECT_EQ(at(240, 136), kRed) << "layer 3 after 7 stays behind";
+
+    clear();  // 15 counts as 10: equal layers, the later drawing covers
+    Game::drawTextureAt(15, &red, 0, 0, 480, 272);
+    Game::drawTextureAt(10, &green, 0, 0, 480, 272);
+    EXPECT_EQ(at(240, 136), kGreen);
+}
+
+TEST_F(Drawing, BackgroundLiesBehindEveryLayerAndTakesItsOpacity)
+{
+    Texture red, green;
+    solid(red, 8, 8, kRed);
+    solid(green, 8, 8, kGreen);
+    Game::drawTextureAt(0, &green, 100, 100, 50, 50);
+    Game::drawBackgroundOpaque(&red);
+    EXPECT_EQ(at(125, 125), kGreen);
+    EXPECT_EQ(at(5, 5), kRed);
+    EXPECT_EQ(at(475, 268), kRed);
+
+    clear();
+    Game::drawBackground(&red, 0.5f);
+    EXPECT_EQ(at(240, 136), (Rgb{128, 0, 0}));
+    clear();
+    Game::drawBackground(&red, 7.0f);  // held to 1
+    EXPECT_EQ(at(240, 136), kRed);
+}
+
+TEST_F(Drawing, PositionsFollowTheWidthSizesTheHeight)
+{
+    Texture green;
+    solid(green, 8, 8, kGreen);
+    Game::drawTextureAt(0, &green, 240, 0, 100, 272);
+    EXPECT_EQ(at(241, 136), kGreen) << "x = 240 starts at the middle";
+    EXPECT_EQ(at(238, 136), kBlack);
+
+    clear();  // 480 units wide end 480/272 height units in: short of the 16/9 window
+    Game::drawTextureAt(0, &green, 0, 0, 480, 272);
+    EXPECT_EQ(at(470, 136), kGreen);
+    EXPECT_EQ(at(479.5, 136), kBlack);
+
+    clear();  // natural and scaled sizes come from the stored (padded) size
+    Texture small;
+    solid(small, 30, 20, kBlue);  // stored 32 x 32
+    Game::drawTextureScaled(0, &small, 0, 0, 2.0f);
+    EXPECT_EQ(at(40, 55), kBlack) << "padding of the scaled picture";
+    EXPECT_EQ(at(40, 30), kBlue);
+    EXPECT_EQ(at(70, 30), kBlack);
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// game_window.h -- the one real window the game's drawing tests share, with
+// pixels read back in the game's 480 x 272 units, and small test pictures.
+#pragma once
+#include "engine/graphics/image.h"
+#include "engine/graphics/screen.h"
+#include "engine/graphics/texture.h"
+#include "engine/graphics/window.h"
+#include "engine/platform/clock.h"
+#include "game/context.h"
+
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <utility>
+
+namespace GameTest {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb& o) const { return std::abs(r - o.r) <= 8 && std::abs(g - o.g) <= 8 && std::abs(b - o.b) <= 8; }
+};
+inline std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+inline uint32_t argb(const Rgb& c) { return 0xFF000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b); }
+
+class GameWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!Window::creationStarted()) {
+            Screen::setSize(480, 272);
+            Screen::setMultisample(true, 8);
+        }
+        created = Window::createOnce();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(created);
+        Texture::setDefaultFilter(0);  // nearest: crisp edges to read back
+        clear();
+    }
+
+    // A new frame: black, lighting off so colours come through unchanged.
+    static void clear()
+    {
+        Screen::lighting(false, true);
+        Window::beginFrame(Screen::window());
+    }
+
+    // The colour at a point of the game's virtual screen.
+    static Rgb at(double x, double y)
+    {
+        const int px = int(x * Screen::clientWidth() / 480.0), py = int(y * Screen::clientHeight() / 272.0);
+        uint8_t p[4] = {};
+        glReadPixels(px, Screen::clientHeight() - 1 - py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2]};
+    }
+
+    // Colour bands of equal width side by side, w x h pixels.
+    static void bands(Texture& texture, int w, int h, std::initializer_list<Rgb> colours)
+    {
+        Image image;
+        ASSERT_TRUE(image.create(w, h));
+        const int n = int(colours.size());
+        int i = 0;
+        for (const Rgb& c : colours) {
+            for (int y = 0; y < h; ++y)
+                for (int x = i * w / n; x < (i + 1) * w / n; ++x)
+                    image.pixels()[y * w + x] = 0xFF000000u | uint32_t(c.b) << 16 | uint32_t(c.g) << 8 | uint32_t(c.r);
+            ++i;
+        }
+        ASSERT_TRUE(texture.setImage(&image));
+    }
+    static void solid(Texture& texture, int w, int h, const Rgb& colour) { bands(texture, w, h, {colour}); }
+
+    static bool created;
+};
+inline bool GameWindow::created = false;
+
+// The window with a fresh game context on the driven clock.
+class GameWindowOnClock : public GameWindow {
+protected:
+    void SetUp() override
+    {
+        GameWindow::SetUp();
+        Platform::driveClock(true);
+        Platform::setDrivenClock(1'000'000'000, 1'000'000);
+        ctx = std::make_unique<GameContext>();
+    }
+    void TearDown() override { Platform::driveClock(false); }
+
+    static void advance(uint32_t ms) { Platform::advanceDrivenClock(int64_t(ms) * 1000); }
+
+    std::unique_ptr<GameContext> ctx;
+};
+
+} // namespace GameTest

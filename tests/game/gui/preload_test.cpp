@@ -1,0 +1,201 @@
+// preload_test.cpp -- the staged preload on copies of the packs the build
+// makes, in the real window (textures are uploaded): nineteen steps, every
+// slot filled, the common pack read once per run, and the failure messages.
+#include "game_window.h"
+#include "../pack_files.h"
+
+#include "engine/core/app.h"
+#include "engine/data/pack_reader.h"
+#include "engine/platform/dialogs.h"
+#include "engine/sound/sound.h"
+#include "game/context.h"
+#include "game/preload.h"
+#include "game/texts.h"
+
+#include <cstring>
+#include <memory>
+
+using namespace GameTest;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// Every entry of a built pack, with changes: a null value drops the entry.
+Entries builtEntries(int n, const std::vector<std::pair<std::string, const char*>>& changes = {})
+{
+    PackReader reader;
+    Entries entries;
+    if (!reader.open(builtPack(n)))
+        return entries;
+    std::vector<std::string> names;
+    reader.listNames(names);
+    for (const std::string& name : names) {
+        std::string data;
+        reader.readEntry(name, data);
+        entries.emplace_back(name, data);
+    }
+    for (const auto& [name, value] : changes) {
+        std::erase_if(entries, [&](const auto& e) { return e.first == name; });
+        if (value)
+            entries.emplace_back(name, value);
+    }
+    return entries;
+}
+
+class Preload : public GameWindow {
+protected:
+    static void SetUpTestSuite()
+    {
+        GameWindow::SetUpTestSuite();
+        Sound::initAudio();
+    }
+    void SetUp() override
+    {
+        GameWindow::SetUp();
+        ASSERT_TRUE(dir.ok());
+        Platform::scriptDialogs(true);
+        App::clearQuit();
+        Game::setPackFolder(dir.file(""));
+        here = std::make_unique<WorkingDir>(dir);
+        ctx = std::make_unique<GameContext>();
+        ctx->gameState.themePack = 1;
+        std::strcpy(ctx->gameState.language, "en");
+    }
+    void TearDown() override
+    {
+        ctx.reset();
+        here.reset();
+        Game::setPackFolder("");
+        Platform::scriptDialogs(false);
+        App::clearQuit();
+    }
+
+    // Preload calls until done or failed; the progress of each call.
+    std::vector<int32_t> runPreload()
+    {
+        std::vector<int32_t> progress{Game::preload(*ctx, true, false)};
+        while (progress.back() != 0 && progress.back() != 100 && progress.size() < 30)
+            progress.push_back(Game::preload(*ctx, false, false));
+        return progress;
+    }
+
+    int boxes() const { return Platform::scriptedView().boxes; }
+
+    // A checksum of the pixels of the first menu text, taken before the upload.
+    uint64_t menuTextSum()
+    {
+        const Texture& t = ctx->textures[valueOf(TextureSlot::MenuText)];
+        uint64_t sum = 0;
+        for (int i = 0; t.pixels() && i < t.width() * t.height(); ++i)
+            sum = sum * 31 + t.pixels()[i];
+        return sum;
+    }
+
+    TempDir dir;
+    std::unique_ptr<WorkingDir> here;
+    std::unique_ptr<GameContext> ctx;
+};
+
+TEST_F(Preload, NineteenCallsFillEverySlot)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    const std::vector<int32_t> progress = runPreload();
+    std::vector<int32_t> expected;
+    for (int step = 1; step <= 19; ++step)
+        expected.push_back(100 * step / 19);
+    EXPECT_EQ(progress, expected);
+    EXPECT_EQ(ctx->preloadStep, Game::kPreloadSteps);
+    EXPECT_EQ(Game::preload(*ctx, false, false), 100);
+    EXPECT_EQ(ctx->preloadStep, Game::kPreloadSteps) << "a finished preload does nothing more";
+    EXPECT_EQ(Game::preload(*ctx, false, true), 100);
+    EXPECT_EQ(boxes(), 0);
+    EXPECT_FALSE(App::quitting());
+
+    for (int i = 0; i < valueOf(TextureSlot::ScratchText); ++i) {
+        EXPECT_GT(ctx->textures[i].width(), 0) << "slot " << i;
+        EXPECT_TRUE(ctx->textures[i].isUploaded()) << "slot " << i;
+    }
+    EXPECT_EQ(ctx->textures[valueOf(TextureSlot::ScratchText)].width(), 0);
+    EXPECT_TRUE(ctx->font.isLoaded());
+    EXPECT_EQ(ctx->font.size(), 30);  // left at the menu texts' size
+    EXPECT_FALSE(ctx->achievements.empty());
+    EXPECT_EQ(ctx->sounds[valueOf(GameSound::Music)].kind(), SOUND_MUSIC);
+    for (int s = 0; s < valueOf(GameSound::Music); ++s)
+        EXPECT_EQ(ctx->sounds[s].kind(), SOUND_WAV) << "sound " << s;
+    EXPECT_TRUE(ctx->themeReader.isOpen());
+}
+
+TEST_F(Preload, QueryLoadsNothing)
+{
+    EXPECT_EQ(Game::preload(*ctx, true, true), 0);
+    EXPECT_FALSE(ctx->commonPackLoaded);
+    EXPECT_EQ(boxes(), 0);
+}
+
+TEST_F(Preload, RestartRendersTheNewLanguageWithoutReadingTheCommonPackAgain)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    for (int i = 0; i < 4; ++i)  // through the menu texts
+        Game::preload(*ctx, i == 0, false);
+    const uint64_t english = menuTextSum();
+    EXPECT_EQ(runPreload().back(), 100);
+
+    // A common pack whose music would fail: the restart must not read it.
+    ASSERT_TRUE(writePack(dir, dir.file("pack00.bin"), builtEntries(0, {{"modMusic", "garbage"}})));
+    std::strcpy(ctx->gameState.language, "fr");
+    ctx->texts.clear();
+    for (int i = 0; i < 4; ++i)
+        Game::preload(*ctx, i == 0, false);
+    EXPECT_NE(menuTextSum(), english);
+    EXPECT_EQ(runPreload().back(), 100);
+    EXPECT_EQ(boxes(), 0);
+}
+
+TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
+{
+    struct Case {
+        const char* what;
+        Entries common, theme;
+        size_t calls;
+        std::string caption, text;
+    };
+    const Case cases[] = {
+        {"no common pack", {}, builtEntries(1), 1, "packError", "packError.common"},
+        {"wrong common id", builtEntries(0, {{"id", "common v2.81\r\n"}}), builtEntries(1), 1, "packError",
+         "packError.commonId"},
+        {"music that does not load", builtEntries(0, {{"modMusic", "not a module"}}), builtEntries(1), 1,
+         "Preload error (S#0)... CS=\"mod\"", "Preload error (S#0)... CS=\"mod\""},
+        {"audio icons that do not decode", builtEntries(0, {{"audioIcons", "not a picture"}}), builtEntries(1), 1,
+         "Preload error (S#0)... CS=\"audio\"", "Preload error (S#0)... CS=\"audio\""},
+        {"no running character", builtEntries(0), builtEntries(1, {{"animCharac", nullptr}}), 18,
+         "Preload error (S#17).", "Preload error (S#17)."},
+        {"a damaged icons picture", builtEntries(0), builtEntries(1, {{"icons", "\xFF\xD8 damaged"}}), 3,
+         "Preload error (S#2).", "Preload error (S#2)."},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file("pack00.bin"));
+        if (!c.common.empty()) {
+            ASSERT_TRUE(writePack(dir, dir.file("pack00.bin"), c.common)) << c.what;
+        }
+        ASSERT_TRUE(writePack(dir, dir.file("pack01.bin"), c.theme)) << c.what;
+        ctx = std::make_unique<GameContext>();
+        ctx->gameState.themePack = 1;
+        ctx->gameState.language[0] = '\0';  // keys show as themselves when the texts are missing
+        App::clearQuit();
+        const int before = boxes();
+        const std::vector<int32_t> progress = runPreload();
+        EXPECT_EQ(progress.size(), c.calls) << c.what;
+        EXPECT_EQ(progress.back(), 0) << c.what;
+        EXPECT_TRUE(App::quitting()) << c.what;
+        EXPECT_EQ(boxes(), before + 1) << c.what;
+        const std::string caption = c.caption == "packError" ? Game::text(*ctx, "packError") : c.caption;
+        const std::string text = c.text.rfind("packError", 0) == 0 ? Game::text(*ctx, c.text) : c.text;
+        EXPECT_EQ(Platform::scriptedView().boxCaption, caption) << c.what;
+        EXPECT_EQ(Platform::scriptedView().boxText, text) << c.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// texts_test.cpp -- localized texts from the common pack and the theme packs
+// with their id check and fallback, on copies of the packs the build makes.
+#include "pack_files.h"
+
+#include "engine/core/app.h"
+#include "engine/platform/dialogs.h"
+#include "game/context.h"
+#include "game/texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace GameTest;
+
+namespace {
+
+class Texts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.ok());
+        Platform::scriptDialogs(true);
+        App::clearQuit();
+        Game::setPackFolder(dir.file(""));
+        ctx = std::make_unique<GameContext>();
+        ctx->gameState.themePack = 1;
+        here = std::make_unique<WorkingDir>(dir);  // no common pack unless a test puts one
+    }
+    void TearDown() override
+    {
+        here.reset();
+        Game::setPackFolder("");
+        Platform::scriptDialogs(false);
+        App::clearQuit();
+    }
+
+    void setLanguage(const char* code) { std::strncpy(ctx->gameState.language, code, 3); }
+    int boxes() const { return Platform::scriptedView().boxes; }
+
+    TempDir dir;
+    std::unique_ptr<WorkingDir> here;
+    std::unique_ptr<GameContext> ctx;
+};
+
+TEST_F(Texts, LanguageChoosesTheTableAndMissingKeysShowTheirDefault)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    struct Case {
+        const char* language;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"fr", "Nouvelle partie"}, Case{"en", "New game"}, Case{"", "New game"},
+                          Case{"de", "New game"}}) {
+        ctx->texts.clear();
+        setLanguage(c.language);
+        EXPECT_EQ(Game::text(*ctx, "menu.new"), c.expected) << c.language;
+    }
+    EXPECT_EQ(Game::text(*ctx, "no.such.key"), "no.such.key");
+    EXPECT_EQ(Game::textWithDefault(*ctx, "no.such.key", "dflt"), "dflt");
+}
+
+TEST_F(Texts, SectionSignBecomesLineFeedOtherBytesPass)
+{
+    const std::string local = "a=one\xA7two\nb=caf\xE9\n[other]\nc=hidden\n";
+    ASSERT_TRUE(writePack(dir, dir.file("pack00.bin"), {{"id", Game::packIdText(0)}, {"local.en", local}}));
+    EXPECT_EQ(Game::text(*ctx, "a"), "one\ntwo");
+    EXPECT_EQ(Game::text(*ctx, "b"), "caf\xE9");
+    EXPECT_EQ(Game::text(*ctx, "c"), "c");  // only the headerless section holds text keys
+}
+
+TEST_F(Texts, BadCommonPackShowsKeysAndIsRetriedOnTheNextLookup)
+{
+    EXPECT_EQ(Game::text(*ctx, "menu.new"), "menu.new");  // no pack at all
+    ASSERT_TRUE(writePack(dir, dir.file("pack00.bin"), {{"id", "common v2.81\r\n"}, {"local.en", "menu.new=X\n"}}));
+    EXPECT_EQ(Game::text(*ctx, "menu.new"), "menu.new");  // wrong id
+    ASSERT_TRUE(writePack(dir, dir.file("pack00.bin"), {{"id", Game::packIdText(0)}, {"local.fr", "menu.new=X\n"}}));
+    EXPECT_EQ(Game::text(*ctx, "menu.new"), "menu.new");  // no English table
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    EXPECT_EQ(Game::text(*ctx, "menu.new"), "New game");
+    EXPECT_EQ(boxes(), 0);
+}
+
+TEST_F(Texts, PackNamesAndIds)
+{
+    EXPECT_EQ(Game::packIdText(0), "common v2.82\r\n");
+    EXPECT_EQ(Game::packIdText(1), "pack01 v2.82\r\n");
+    EXPECT_EQ(Game::packIdText(10), "pack10 v2.82\r\n");
+    EXPECT_EQ(Game::themePackFile(0), "pack01.bin");
+    EXPECT_EQ(Game::themePackFile(9), "pack09.bin");
+    EXPECT_EQ(Game::themePackFile(11), "pack10.bin");
+}
+
+TEST_F(Texts, ThemeNumberIsHeldToOneToTen)
+{
+    for (int n : {0, 11}) {
+        const int pack = n == 0 ? 1 : 10;
+        ASSERT_TRUE(writePack(dir, dir.file(Game::themePackFile(pack)),
+                              {{"id", Game::packIdText(pack)}, {"x", "pack" + std::to_string(pack)}}));
+        ctx->gameState.themePack = uint8_t(n);
+        ASSERT_TRUE(Game::loadThemeResource(*ctx, "x", true)) << n;
+        EXPECT_EQ(ctx->resourceBuffer, "pack" + std::to_string(pack));
+        EXPECT_EQ(Game::resourceSize(*ctx), int32_t(ctx->resourceBuffer.size()));
+    }
+    EXPECT_EQ(boxes(), 0);
+    EXPECT_FALSE(App::quitting());
+}
+
+TEST_F(Texts, ThemeResourcesReadFromTheOpenPack)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    EXPECT_FALSE(Game::loadThemeResource(*ctx, "", true));  // only switches packs
+    EXPECT_TRUE(ctx->themeReader.isOpen());
+    ASSERT_TRUE(Game::loadThemeResource(*ctx, "icons", false));
+    EXPECT_GT(Game::resourceSize(*ctx), 1000);
+    EXPECT_EQ(std::memcmp(Game::resourceData(*ctx), "\xFF\xD8", 2), 0);  // a JPEG
+    // A missing entry: false, the buffer emptied, no message.
+    EXPECT_FALSE(Game::loadThemeResource(*ctx, "noSuchEntry", false));
+    EXPECT_EQ(Game::resourceSize(*ctx), 0);
+    EXPECT_EQ(boxes(), 0);
+}
+
+TEST_F(Texts, BrokenThemeFallsBackToThemeOneWithTheMatchingBox)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    ASSERT_TRUE(copyBuiltPack(dir, 2, "pack03.bin"));  // a copy under another number
+    struct Case {
+        uint8_t theme;
+        const char* boxKey;
+    };
+    for (const Case& c : {Case{4, "packError.res"}, Case{3, "packError.resId"}}) {
+        ctx->gameState.themePack = c.theme;
+        const int before = boxes();
+        ASSERT_TRUE(Game::loadThemeResource(*ctx, "border50x50", true)) << int(c.theme);
+        EXPECT_EQ(ctx->gameState.themePack, 1);
+        EXPECT_EQ(boxes(), before + 1);
+        EXPECT_EQ(Platform::scriptedView().boxText, c.boxKey);  // no common pack: the key shows
+        EXPECT_EQ(Platform::scriptedView().boxCaption, "packError");
+        EXPECT_FALSE(App::quitting());
+    }
+}
+
+TEST_F(Texts, BrokenThemeOneEndsTheRun)
+{
+    // Missing: the read fails.
+    EXPECT_FALSE(Game::loadThemeResource(*ctx, "border50x50", true));
+    EXPECT_TRUE(App::quitting());
+    EXPECT_EQ(boxes(), 1);
+    // Wrong id: the run ends, but the open pack still delivers.
+    App::clearQuit();
+    ASSERT_TRUE(copyBuiltPack(dir, 2, "pack01.bin"));
+    EXPECT_TRUE(Game::loadThemeResource(*ctx, "border50x50", true));
+    EXPECT_TRUE(App::quitting());
+    EXPECT_EQ(Platform::scriptedView().boxText, "packError.resId");
+}
+
+TEST_F(Texts, OnceOpensOnTheFirstCallOnly)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    EXPECT_TRUE(Game::loadThemeResourceOnce(*ctx, "icons"));
+    ctx->themeReader.close();
+    EXPECT_FALSE(Game::loadThemeResourceOnce(*ctx, "icons"));  // not reopened
+}
+
+TEST_F(Texts, ReadPackResourceLeavesTheThemeReaderAlone)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    ASSERT_TRUE(copyBuiltPack(dir, 2));
+    ASSERT_TRUE(copyBuiltPack(dir, 1, "pack03.bin"));  // wrong id for theme 3
+    Game::loadThemeResource(*ctx, "", true);
+    std::string out = "old";
+    Game::readPackResource(2, "icons", out);
+    EXPECT_GT(out.size(), 1000u);
+    for (int n : {0, 3, 4, 11}) {
+        out = "old";
+        Game::readPackResource(n, "icons", out);
+        EXPECT_TRUE(out.empty()) << n;
+    }
+    out = "old";
+    Game::readPackResource(2, "", out);
+    EXPECT_TRUE(out.empty());
+    Game::readPackResource(2, "noSuchEntry", out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(ctx->themeReader.isOpen());
+    EXPECT_EQ(boxes(), 0);
+}
+
+} // namespace
