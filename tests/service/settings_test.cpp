@@ -1,4 +1,5 @@
 // The service's command line and the host it announces.
+#include "game/game_key.h"
 #include "service/settings.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,14 @@ TEST(ServiceSettingsTest, VersionsCompareAsWritten)
     EXPECT_FALSE(ServiceConfig::parseVersion("2", a));
     EXPECT_FALSE(ServiceConfig::parseVersion("2.8x", a));
     EXPECT_FALSE(ServiceConfig::parseVersion(".5", a));
+}
+
+TEST(ServiceSettingsTest, CipherKeyIsTheGames)
+{
+    // The same variable, the same default: a service started beside the game
+    // reads what the game writes.
+    EXPECT_EQ(ServiceConfig::gameKeyFromEnvironment(), Game::gameKey());
+    EXPECT_EQ(ServiceConfig::defaultGameKey().size(), 8u);
 }
 
 } // namespace
