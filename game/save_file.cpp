@@ -11,6 +11,7 @@
 #include "game/texts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -163,6 +164,22 @@ void applyRecord(GameContext& ctx)
 }
 
 } // namespace
+
+// Whether a downloaded record would load: it deciphers and carries the tag of
+// the current or of the older state block. The loader installs the defaults
+// for anything else, which must not replace the player's save.
+bool recordWouldLoad(const std::string& cipherText)
+{
+    std::string plain;
+    if (!Cipher::decrypt(cipherText, gameKey(), plain) || plain.size() < sizeof(SaveRecord))
+        return false;
+    if (std::memcmp(plain.data() + offsetof(SaveRecord, state) + offsetof(GameState, stateTag), kStateTag,
+                    sizeof kStateTag) == 0)
+        return true;
+    return plain.size() >= sizeof(OldSaveRecord) &&
+           std::memcmp(plain.data() + offsetof(OldSaveRecord, state) + offsetof(OldGameState, oldStateTag),
+                       kOldStateTag, sizeof kOldStateTag) == 0;
+}
 
 std::string saveFilePath()
 {

@@ -16,6 +16,9 @@ void writeSave(GameContext& ctx);
 // Writes an already enciphered record to "save.bin"; nothing for empty data.
 // The previous file is replaced only once the new one is complete.
 void writeSaveData(const std::string& data);
+// Whether an enciphered record would load as the player's save: it deciphers
+// and carries the tag of the current or of the older state block.
+bool recordWouldLoad(const std::string& cipherText);
 // Loads the record from buffer (enciphered), or from "save.bin" when buffer
 // is empty; always leaves a usable record. An invalid record gives the
 // defaults, which are written over "save.bin" when the file was the source.

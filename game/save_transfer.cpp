@@ -1,0 +1,248 @@
+// save_transfer.cpp -- the upload and download exchanges of the player's save,
+// one step per frame, and what each answer does to the local save.
+#include "game/save_transfer.h"
+
+#include "engine/core/app.h"
+#include "engine/core/strings.h"
+#include "engine/data/cipher.h"
+#include "engine/data/tcp_client.h"
+#include "game/context.h"
+#include "game/game_key.h"
+#include "game/save_file.h"
+#include "game/save_record.h"
+#include "game/texts.h"
+#include "game/web_service.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace Game {
+
+namespace {
+
+// The answers of the two exchanges, kept for the run.
+std::string& uploadAnswer()
+{
+    static std::string answer;
+    return answer;
+}
+
+std::string& downloadAnswer()
+{
+    static std::string answer;
+    return answer;
+}
+
+// Payload sizes the service answers with: a date between two spare bytes each side.
+constexpr size_t kDatePayloadBytes = 18;
+constexpr size_t kDateOffset = 2;
+constexpr size_t kDateBytes = 14;
+
+void box(GameContext& ctx, const char* captionKey, const std::string& text)
+{
+    App::infoBox(Game::text(ctx, captionKey), text);
+}
+
+std::string hex8(uint32_t value)
+{
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", value);
+    return digits;
+}
+
+std::string hexList(const uint32_t* values, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? "," : "") + hex8(values[i]);
+    return text;
+}
+
+std::string flagList(const uint8_t* flags, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::string(i ? "," : "") + (flags[i] ? '1' : '0');
+    return text;
+}
+
+std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// The version message: the service wants a newer game.
+std::string versionMessage(GameContext& ctx, const std::string& detail)
+{
+    return text(ctx, "net.versionError.start") + detail + text(ctx, "net.versionError.middle") +
+           kServiceVersion + text(ctx, "net.versionError.end");
+}
+
+bool isOneOf(const std::string& status, std::initializer_list<const char*> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](const char* w) { return status == w; });
+}
+
+void setSaveDate(GameContext& ctx, const std::string& payload)
+{
+    std::memcpy(ctx.gameState.saveDate, payload.data() + kDateOffset, kDateBytes);
+}
+
+// First step shared by both exchanges; false when it ends there.
+bool beginStep(GameContext& ctx, bool first)
+{
+    discoverService(ctx);
+    if (ctx.serviceHost.empty())
+        return false;
+    if (first && !checkRequestSpacing(ctx))
+        return false;
+    fetchServerMessage(ctx);
+    return true;
+}
+
+void uploadAnswered(GameContext& ctx, std::string& answer)
+{
+    std::string status;
+    const char* caption = "netSet.title";
+    if (!parseServiceResponse(answer, status)) {
+        box(ctx, caption, text(ctx, "netSet.noService"));
+    } else if (isOneOf(status, {"dataError", "keyError", "userError", "idError", "setError", "userCGU",
+                                "userSuspended"})) {
+        box(ctx, caption, text(ctx, "net." + status));
+    } else if (status == "versionError") {
+        box(ctx, caption, versionMessage(ctx, answer));
+    } else if (status == "ok" && answer.size() == kDatePayloadBytes) {
+        setSaveDate(ctx, answer);
+        ctx.gameState.saveId += 1;
+        writeSave(ctx);
+        box(ctx, caption, text(ctx, "netSet.ok"));
+    } else {
+        box(ctx, caption, text(ctx, "netSet.noService"));
+    }
+}
+
+void downloadSucceeded(GameContext& ctx)
+{
+    std::string fromFile;
+    loadSave(ctx, fromFile);
+    ctx.screen = GameScreen::PreloadStart;
+    box(ctx, "netGet.title", text(ctx, "netGet.ok"));
+}
+
+void downloadAnswered(GameContext& ctx, std::string& answer)
+{
+    std::string status;
+    const char* caption = "netGet.title";
+    const bool parsed = parseServiceResponse(answer, status);
+    if (parsed && isOneOf(status, {"userError", "keyError", "userCGU", "userSuspended"})) {
+        box(ctx, caption, text(ctx, "net." + status));
+    } else if (parsed && status == "versionError") {
+        box(ctx, caption, versionMessage(ctx, answer));
+    } else if (parsed && status == "empty" && answer.size() == kDatePayloadBytes) {
+        char nickname[sizeof ctx.gameState.nickname];
+        std::memcpy(nickname, ctx.gameState.nickname, sizeof nickname);
+        resetSave(ctx);
+        std::memcpy(ctx.gameState.nickname, nickname, sizeof nickname);
+        ctx.gameState.identitySet = 1;
+        ctx.gameState.saveId = 1;
+        setSaveDate(ctx, answer);
+        writeSave(ctx);
+        downloadSucceeded(ctx);
+    } else if (parsed && status == "ok" && answer.size() > kDatePayloadBytes) {
+        std::string record = answer.substr(kDateOffset + kDateBytes, answer.size() - kDatePayloadBytes);
+        fromUrlSafe(record);
+        std::string decoded;
+        if (!Strings::base64Decode(record, decoded) || !recordWouldLoad(decoded)) {
+            box(ctx, caption, text(ctx, "netGet.noService"));
+            return;
+        }
+        loadSave(ctx, decoded);
+        setSaveDate(ctx, answer);
+        writeSave(ctx);
+        downloadSucceeded(ctx);
+    } else {
+        box(ctx, caption, text(ctx, "netGet.noService"));
+    }
+}
+
+// A later step of either exchange: receive while the connection is open,
+// then act on the whole answer and drop it. True while the exchange runs.
+bool laterStep(GameContext& ctx, std::string& answer, void (*answered)(GameContext&, std::string&))
+{
+    if (ctx.tcpClient.isOpen()) {
+        receiveServiceAnswer(ctx.tcpClient, answer);
+        return true;
+    }
+    answered(ctx, answer);
+    answer.clear();
+    return false;
+}
+
+} // namespace
+
+std::string uploadText(GameContext& ctx)
+{
+    const GameState& state = ctx.gameState;
+    const GameStatistics& stats = ctx.statistics;
+    std::string text = App::platform() == 2 ? "os=pc\n" : "os=psp\n";
+    text += "nickname=" + fieldText(state.nickname, sizeof state.nickname) + "\n";
+    text += "password=" + password() + "\n";
+    text += "saveId=" + hex8(state.saveId) + "\n";
+    text += "saveDate=";
+    for (char c : state.saveDate) {
+        if (c != '\0')
+            text += c;
+    }
+    text += "\n";
+    text += "scores=" + hex8(state.score) + "," + hex8(state.bestNormal) + "," + hex8(state.bestMini) + "\n";
+    text += "times=" + hex8(stats.normalPlaySeconds) + "," + hex8(stats.miniPlaySeconds) + "," +
+            hex8(stats.runningSeconds) + "\n";
+    text += "games=" + hex8(stats.normalGames) + "," + hex8(stats.miniGames) + "\n";
+    text += "combo=" + hex8(stats.bestCombo) + "\nquads=" + hex8(stats.quads) + "\nlines=" + hex8(stats.lines) +
+            "\nclear=" + hex8(stats.fullClears) + "\n";
+    text += "normalBlocks=" + hexList(stats.normalBlocks, 7) + "\n";
+    text += "miniBlocks=" + hexList(stats.miniBlocks, 7) + "\n";
+    text += "challenges=" + flagList(stats.challengeFlags, 12) + "\n";
+    text += "features=" + flagList(stats.featureFlags, 4) + "\n";
+    // The record travels as it will be once the service has taken it.
+    std::string record;
+    ctx.gameState.saveId += 1;
+    serializeSave(ctx, record, true);
+    ctx.gameState.saveId -= 1;
+    text += "saveData=" + record + "\n";
+    return text;
+}
+
+bool uploadSave(GameContext& ctx, bool first)
+{
+    if (!beginStep(ctx, first))
+        return false;
+    std::string& answer = uploadAnswer();
+    if (!first)
+        return laterStep(ctx, answer, uploadAnswered);
+    if (!openServiceConnection(ctx, ctx.tcpClient, answer)) {
+        box(ctx, "netSet.title", text(ctx, "net.connectError"));
+        answer.clear();
+        return false;
+    }
+    std::string data = uploadText(ctx);
+    if (!Cipher::encryptInPlace(data, gameKey()) || !Strings::base64EncodeInPlace(data))
+        return false;
+    toUrlSafe(data);
+    return sendServiceRequest(ctx, ctx.tcpClient,
+                              "do=tmService&mode=set&key=" + requestKey(ctx) + "&data=" + data);
+}
+
+bool downloadSave(GameContext& ctx, bool first)
+{
+    if (!beginStep(ctx, first))
+        return false;
+    std::string& answer = downloadAnswer();
+    if (!first)
+        return laterStep(ctx, answer, downloadAnswered);
+    if (!openServiceConnection(ctx, ctx.tcpClient, answer)) {
+        box(ctx, "netGet.title", text(ctx, "net.connectError"));
+        return false;
+    }
+    return sendServiceRequest(ctx, ctx.tcpClient, "do=tmService&mode=get&key=" + requestKey(ctx));
+}
+
+} // namespace Game

@@ -1,0 +1,203 @@
+// Upload and download of the save against a loopback service: the exact
+// request bytes, the upload text, and what each answer does to the local save.
+#include "engine/core/app.h"
+#include "game/save_file.h"
+#include "game/save_record.h"
+#include "game/save_transfer.h"
+#include "online_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace GameTest;
+
+class SaveTransferTest : public OnlineFixture {
+protected:
+    void SetUp() override
+    {
+        OnlineFixture::SetUp();
+        Game::passwordVault("", true);
+        Game::resetSave(*ctx);
+        std::strcpy(ctx->gameState.nickname, "Alice");
+        Game::passwordVault("secret", false);
+        ctx->statistics.runningSeconds = 100;
+    }
+    void TearDown() override
+    {
+        Game::passwordVault("", true);
+        OnlineFixture::TearDown();
+    }
+
+    void upload() { runToEnd([&](bool first) { return Game::uploadSave(*ctx, first); }); }
+    void download() { runToEnd([&](bool first) { return Game::downloadSave(*ctx, first); }); }
+    std::string lastBox() { return Platform::scriptedView().boxText; }
+    std::string saveDate() { return std::string(ctx->gameState.saveDate, 14); }
+};
+
+TEST_F(SaveTransferTest, UploadSendsKeyAndEncipheredStatistics)
+{
+    ctx->statistics.challengeFlags[0] = 1;
+    ctx->statistics.challengeFlags[11] = 1;
+    ctx->statistics.featureFlags[2] = 1;
+    ctx->statistics.normalBlocks[6] = 0xabc;
+    ctx->gameState.score = 1234;
+    std::memcpy(ctx->gameState.saveDate, "2026\0\0\0\0\0\0\0\0\0\0", 14);
+    answer("set", framed("ok:" + servicePayload("..20261212103000..")));
+    upload();
+
+    ASSERT_EQ(requestsOf("set").size(), 1u);
+    const std::string request = requestsOf("set")[0];
+    const std::string body = "do=tmService&mode=set&key=" + Game::requestKey(*ctx) + "&data=" +
+                             formField(request, "data");
+    EXPECT_EQ(request, head(body.size()) + body);
+    EXPECT_EQ(decipherField(formField(request, "key")), "[2.82\nAlice=secret]");
+
+    const std::string text = decipherField(formField(request, "data"));
+    const std::string lines = "os=pc\nnickname=Alice\npassword=secret\nsaveId=00000000\nsaveDate=2026\n"
+                              "scores=000004d2,00000000,00000000\ntimes=00000000,00000000,00000064\n"
+                              "games=00000000,00000000\ncombo=00000000\nquads=00000000\nlines=00000000\n"
+                              "clear=00000000\nnormalBlocks=00000000,00000000,00000000,00000000,00000000,"
+                              "00000000,00000abc\nminiBlocks=00000000,00000000,00000000,00000000,00000000,"
+                              "00000000,00000000\nchallenges=1,0,0,0,0,0,0,0,0,0,0,1\nfeatures=0,0,1,0\nsaveData=";
+    ASSERT_EQ(text.substr(0, lines.size()), lines);
+    std::string record = text.substr(lines.size());
+    ASSERT_EQ(record.back(), '\n');
+    record.pop_back();
+    SaveRecord uploaded;
+    ASSERT_TRUE(Game::saveRecordFromBytes(decipherField(record), uploaded));
+    EXPECT_EQ(uploaded.state.saveId, 1u);               // the record carries the next number
+    EXPECT_STREQ(uploaded.state.password, "secret");
+
+    EXPECT_EQ(ctx->gameState.saveId, 1u);
+    EXPECT_EQ(saveDate(), "20261212103000");
+    EXPECT_EQ(lastBox(), "netSet.ok");
+    EXPECT_EQ(Platform::scriptedView().boxCaption, "netSet.title");
+}
+
+TEST_F(SaveTransferTest, UploadAnswersThatChangeNothing)
+{
+    struct Case {
+        std::string answer;
+        std::string box;
+    } cases[] = {
+        {ServiceServer::http("no frame"), "netSet.noService"},
+        {framed("dataError"), "net.dataError"},
+        {framed("keyError"), "net.keyError"},
+        {framed("userSuspended"), "net.userSuspended"},
+        {framed("versionError:" + servicePayload("3.00")),
+         "net.versionError.start3.00net.versionError.middle2.82net.versionError.end"},
+        {framed("ok:" + servicePayload("..2026121210300..")), "netSet.noService"},    // 17 bytes
+        {framed("ok:" + servicePayload("..20261212103000...")), "netSet.noService"},  // 19 bytes
+        {framed("OK:" + servicePayload("..20261212103000..")), "netSet.noService"},
+        {framed("ok:@@@"), "netSet.noService"},
+        {framed("ok:" + servicePlain("..20261212103000..")), "netSet.noService"},  // not cipher text
+        {ServiceServer::http("-=[ok:" + std::string(12000, 'A') + "]=-"), "netSet.noService"},
+    };
+    for (const Case& c : cases) {
+        ctx->gameState.lastRequestTime = 0;
+        answer("set", c.answer);
+        upload();
+        EXPECT_EQ(lastBox(), c.box) << c.box;
+        EXPECT_EQ(ctx->gameState.saveId, 0u) << c.box;
+    }
+}
+
+TEST_F(SaveTransferTest, RequestsLessThanElevenSecondsApartAreRefused)
+{
+    answer("set", framed("setError"));
+    ctx->gameState.lastRequestTime = 500;
+    ctx->statistics.runningSeconds = 510;
+    EXPECT_FALSE(Game::uploadSave(*ctx, true));
+    EXPECT_EQ(lastBox(), "net.stress");
+    EXPECT_EQ(Platform::scriptedView().boxCaption, "net.title");
+    EXPECT_EQ(ctx->gameState.lastRequestTime, 510u);
+    EXPECT_TRUE(requestsOf("set").empty());
+
+    ctx->statistics.runningSeconds = 521;
+    upload();
+    EXPECT_EQ(lastBox(), "net.setError");
+    EXPECT_EQ(requestsOf("set").size(), 1u);
+}
+
+TEST_F(SaveTransferTest, DownloadOfAStoredSaveReplacesTheLocalOne)
+{
+    Game::resetSave(*ctx);
+    std::strcpy(ctx->gameState.nickname, "Bob");
+    ctx->statistics.quads = 42;
+    ctx->gameState.saveId = 7;
+    std::string record;
+    Game::serializeSave(*ctx, record, true);
+    Game::resetSave(*ctx);
+    std::strcpy(ctx->gameState.nickname, "Alice");
+
+    answer("get", framed("ok:" + servicePayload("..20261212103000" + record + "..")));
+    const std::string body = "do=tmService&mode=get&key=" + Game::requestKey(*ctx);
+    download();
+    ASSERT_EQ(requestsOf("get").size(), 1u);
+    EXPECT_EQ(requestsOf("get")[0], head(body.size()) + body);
+    EXPECT_EQ(lastBox(), "netGet.ok");
+    EXPECT_STREQ(ctx->gameState.nickname, "Bob");
+    EXPECT_EQ(ctx->statistics.quads, 42u);
+    EXPECT_EQ(ctx->gameState.saveId, 7u);
+    EXPECT_EQ(saveDate(), "20261212103000");
+    EXPECT_EQ(ctx->screen, GameScreen::PreloadStart);
+}
+
+TEST_F(SaveTransferTest, DownloadOfNoStoredSaveStartsAfresh)
+{
+    ctx->statistics.quads = 9;
+    ctx->normalScores[0].score = 999999;
+    answer("get", framed("empty:" + servicePayload("..20261212103000..")));
+    download();
+    EXPECT_EQ(lastBox(), "netGet.ok");
+    EXPECT_STREQ(ctx->gameState.nickname, "Alice");
+    EXPECT_EQ(ctx->statistics.quads, 0u);
+    EXPECT_EQ(ctx->normalScores[0].score, 20000u);
+    EXPECT_EQ(ctx->gameState.saveId, 1u);
+    EXPECT_EQ(ctx->gameState.identitySet, 1);
+    EXPECT_EQ(saveDate(), "20261212103000");
+}
+
+TEST_F(SaveTransferTest, DownloadAnswersThatKeepTheLocalSave)
+{
+    ctx->statistics.quads = 9;
+    std::string damaged = servicePayload(std::string(1584, 'x'));  // deciphers, but no valid record
+    struct Case {
+        std::string answer;
+        std::string box;
+    } cases[] = {
+        {framed("ok:" + servicePayload("..20261212103000..")), "netGet.noService"},  // 18 bytes
+        {framed("empty:" + servicePayload("..20261212103000...")), "netGet.noService"},
+        {framed("dataError"), "netGet.noService"},
+        {framed("userError"), "net.userError"},
+        {framed("userCGU"), "net.userCGU"},
+        {framed("ok:" + servicePayload("..20261212103000*not base64*..")), "netGet.noService"},
+        {framed("ok:" + servicePayload("..20261212103000" + damaged + "..")), "netGet.noService"},
+        {framed("ok:" + servicePayload("..20261212103000" + servicePlain("short") + "..")), "netGet.noService"},
+        {ServiceServer::http("]=-ok-=["), "netGet.noService"},
+    };
+    for (const Case& c : cases) {
+        ctx->gameState.lastRequestTime = 0;
+        answer("get", c.answer);
+        download();
+        EXPECT_EQ(lastBox(), c.box) << c.answer.substr(0, 80);
+        EXPECT_EQ(ctx->statistics.quads, 9u) << c.answer.substr(0, 80);
+        EXPECT_STREQ(ctx->gameState.nickname, "Alice");
+    }
+}
+
+TEST_F(SaveTransferTest, NoServiceHostEndsSilentlyAndAClosedPortReports)
+{
+    setenv("TMELQUIST_SERVICE_HOST", "127.0.0.1:1", 1);  // nothing listens there
+    EXPECT_FALSE(Game::uploadSave(*ctx, true));
+    EXPECT_EQ(Platform::scriptedView().boxes, 0);
+
+    ctx->serviceHost = "127.0.0.1:1";
+    ctx->serverMessage = "held";
+    EXPECT_FALSE(Game::downloadSave(*ctx, true));
+    EXPECT_EQ(lastBox(), "net.connectError");
+    EXPECT_EQ(Platform::scriptedView().boxCaption, "netGet.title");
+}
+
+} // namespace
