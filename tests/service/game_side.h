@@ -1,11 +1,12 @@
-// game_side.h -- the game's half of the conversation, written out byte for
-// byte for the service tests: request key, upload text, save record, the POST
-// head, one exchange over a TcpClient and the reading of the framed answer.
+// game_side.h -- the game's half of the conversation for the service tests:
+// request key, upload text, save record and POST head written out byte for
+// byte, one exchange over a TcpClient, and the game's reading of the answer.
 #pragma once
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
 #include "engine/data/tcp_client.h"
 #include "game/save_record.h"
+#include "game/web_service.h"
 #include "service/settings.h"
 #include "service/wire.h"
 
@@ -57,8 +58,7 @@ inline std::string urlSafeSealed(const std::string& plain)
     std::string text = plain;
     if (!Cipher::encryptInPlace(text, key()) || !Strings::base64EncodeInPlace(text))
         return "";
-    for (char& c : text)
-        c = c == '/' ? '-' : c == '=' ? '_' : c == '+' ? '.' : c;
+    Game::toUrlSafe(text);
     return text;
 }
 
@@ -123,38 +123,22 @@ inline std::string exchange(const std::string& host, const std::string& request)
     return all;
 }
 
-// The game's reading of a framed answer: status before the first ':', the
-// payload after it decoded and deciphered. False when not well formed.
+// The game's own reading of a framed answer: status before the first ':',
+// the payload after it decoded and deciphered. False when not well formed.
 inline bool parseAnswer(const std::string& raw, std::string& status, std::string& payload)
 {
-    payload.clear();
-    size_t first = raw.find("-=[");
-    size_t last = raw.rfind("]=-");
-    if (raw.size() <= 6 || first == std::string::npos || last == std::string::npos || first >= last)
+    payload = raw;
+    if (!Game::parseServiceResponse(payload, status)) {
+        payload.clear();
         return false;
-    std::string text = raw.substr(first + 3, last - first - 3);
-    if (text.empty())
-        return false;
-    size_t colon = text.find(':');
-    if (colon == std::string::npos) {
-        status = text;
-        return true;
     }
-    status = text.substr(0, colon);
-    std::string data = text.substr(colon + 1);
-    for (char& c : data)
-        c = c == '-' ? '/' : c == '_' ? '=' : c == '.' ? '+' : c;
-    if (!Strings::base64DecodeInPlace(data) || !Cipher::decryptInPlace(data, key()))
-        return false;
-    payload = data;
-    return !status.empty();
+    return true;
 }
 
 // URL-safe base64 text back to its bytes, as the game decodes the message and the ranking.
 inline std::string fromUrlSafe(std::string text)
 {
-    for (char& c : text)
-        c = c == '-' ? '/' : c == '_' ? '=' : c == '.' ? '+' : c;
+    Game::fromUrlSafe(text);
     std::string bytes;
     Strings::base64Decode(text, bytes);
     return bytes;
