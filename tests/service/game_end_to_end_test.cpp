@@ -1,0 +1,139 @@
+// The game's own exchanges against the real service: upload, download on a
+// fresh context, a refused password, the first-run claim and the ranking,
+// each driven a step at a time as the screens drive them.
+#include "engine/platform/dialogs.h"
+#include "game/context.h"
+#include "game/ranking.h"
+#include "game/save_file.h"
+#include "game/save_transfer.h"
+#include "game/texts.h"
+#include "service_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class GameEndToEndTest : public ServiceTest {
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        Platform::scriptDialogs(true);
+        Game::setSaveFolder(dir_.file(""));
+        setenv("TMELQUIST_SERVICE_HOST", host_.c_str(), 1);
+        Game::passwordVault("", true);
+    }
+    void TearDown() override
+    {
+        Game::passwordVault("", true);
+        unsetenv("TMELQUIST_SERVICE_HOST");
+        Game::setSaveFolder("");
+        Platform::scriptDialogs(false);
+        ServiceTest::TearDown();
+    }
+
+    // A context with the default save, this identity and a running clock.
+    std::unique_ptr<GameContext> player(const char* nickname, const char* password)
+    {
+        auto ctx = std::make_unique<GameContext>();
+        Game::resetSave(*ctx);
+        std::strncpy(ctx->gameState.nickname, nickname, 31);
+        ctx->gameState.identitySet = 1;
+        ctx->statistics.runningSeconds = 100;
+        Game::passwordVault(password, true);
+        return ctx;
+    }
+    // Runs an exchange as its screen does, a step a frame, to its end.
+    template <typename Step>
+    void runToEnd(Step step)
+    {
+        bool running = step(true);
+        for (int i = 0; i < 2000 && running; ++i)
+            running = step(false);
+        EXPECT_FALSE(running);
+    }
+    void upload(GameContext& ctx) { runToEnd([&](bool first) { return Game::uploadSave(ctx, first); }); }
+    void download(GameContext& ctx) { runToEnd([&](bool first) { return Game::downloadSave(ctx, first); }); }
+    // The text of the last box shown, as the key whose text it is.
+    bool shown(GameContext& ctx, const char* key) { return Platform::scriptedView().boxText == Game::text(ctx, key); }
+};
+
+TEST_F(GameEndToEndTest, SaveGoesUpAndComesBackOnAnotherMachine)
+{
+    auto home = player("Zo\xeb", "pa=ss]word");
+    home->gameState.bestNormal = 777;
+    home->gameState.bestMini = 55;
+    home->statistics.bestCombo = 6;
+    home->statistics.lines = 321;
+    upload(*home);
+    EXPECT_TRUE(shown(*home, "netSet.ok"));
+    EXPECT_EQ(home->gameState.saveId, 1u);
+    std::string date(home->gameState.saveDate, 14);
+    EXPECT_EQ(date.find_first_not_of("0123456789"), std::string::npos) << date;
+    EXPECT_FALSE(home->serverMessage.empty()); // fetched on the way
+
+    // Another machine: the same identity, nothing else.
+    auto away = player("Zo\xeb", "pa=ss]word");
+    download(*away);
+    EXPECT_TRUE(shown(*away, "netGet.ok"));
+    EXPECT_EQ(away->gameState.bestNormal, 777u);
+    EXPECT_EQ(away->gameState.bestMini, 55u);
+    EXPECT_EQ(away->statistics.lines, 321u);
+    EXPECT_EQ(away->gameState.saveId, 1u);
+    EXPECT_EQ(std::string(away->gameState.saveDate, 14), date);
+    EXPECT_EQ(Game::password(), "pa=ss]word"); // the loader took it from the record
+
+    // The downloaded save uploads again, numbered on.
+    away->statistics.runningSeconds = 200;
+    away->gameState.bestNormal = 900;
+    upload(*away);
+    EXPECT_TRUE(shown(*away, "netSet.ok"));
+    EXPECT_EQ(away->gameState.saveId, 2u);
+}
+
+TEST_F(GameEndToEndTest, WrongPasswordShowsTheKeyErrorAndKeepsTheSave)
+{
+    auto owner = player("Yann", "right");
+    upload(*owner);
+    ASSERT_TRUE(shown(*owner, "netSet.ok"));
+
+    auto other = player("yann", "wrong");
+    other->gameState.bestNormal = 5;
+    download(*other);
+    EXPECT_TRUE(shown(*other, "net.keyError"));
+    EXPECT_EQ(other->gameState.bestNormal, 5u);
+    other->statistics.runningSeconds = 200; // past the game's own spacing of requests
+    upload(*other);
+    EXPECT_TRUE(shown(*other, "net.keyError"));
+}
+
+TEST_F(GameEndToEndTest, FirstDownloadStartsAFreshSaveAndRankingListsUploads)
+{
+    auto newcomer = player("Newbie", "pw");
+    newcomer->gameState.bestNormal = 42;
+    download(*newcomer);
+    EXPECT_TRUE(shown(*newcomer, "netGet.ok"));
+    EXPECT_EQ(newcomer->gameState.saveId, 1u);
+    EXPECT_EQ(newcomer->gameState.bestNormal, 0u); // the default save
+
+    for (uint32_t i = 0; i < 3; ++i) {
+        auto ranked = player(("R" + std::to_string(i)).c_str(), "pw");
+        ranked->gameState.bestNormal = 100 * (i + 1);
+        ranked->gameState.bestMini = 10 * (3 - i);
+        upload(*ranked);
+        ASSERT_TRUE(shown(*ranked, "netSet.ok"));
+    }
+    for (bool normal : {true, false}) {
+        std::string status;
+        runToEnd([&](bool first) { return Game::requestRanking(*newcomer, first, status, normal, 1); });
+        Game::RankingTable table;
+        ASSERT_TRUE(Game::readRankingTable(status, table));
+        EXPECT_EQ(table.total, 3u); // the newcomer has no save on line
+        EXPECT_EQ(table.rows, 3);
+        EXPECT_EQ(table.nicknames, normal ? "R2\nR1\nR0" : "R0\nR1\nR2");
+        EXPECT_EQ(table.columns[1], normal ? "300\n200\n100\n" : "30\n20\n10\n");
+    }
+}
+
+} // namespace

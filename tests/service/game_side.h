@@ -1,0 +1,147 @@
+// game_side.h -- the game's half of the conversation for the service tests:
+// request key, upload text, save record and POST head written out byte for
+// byte, one exchange over a TcpClient, and the game's reading of the answer.
+#pragma once
+#include "engine/core/strings.h"
+#include "engine/data/cipher.h"
+#include "engine/data/tcp_client.h"
+#include "game/save_record.h"
+#include "game/web_service.h"
+#include "service/settings.h"
+#include "service/wire.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace GameSide {
+
+inline const std::string& key()
+{
+    static const std::string gameKey = ServiceConfig::gameKeyFromEnvironment();
+    return gameKey;
+}
+
+// The record of a player, as the game holds it just before an upload.
+struct Player {
+    std::string nickname;
+    std::string password;
+    uint32_t saveId = 0; // the save number kept locally; the record carries one more
+    uint32_t score = 0;
+    uint32_t bestNormal = 0;
+    uint32_t bestMini = 0;
+    uint32_t bestCombo = 0;
+};
+
+// The plain 1,584-byte record, password field filled, numbered saveId + 1.
+inline std::string recordBytes(const Player& player)
+{
+    SaveRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.statistics.bestCombo = player.bestCombo;
+    record.statistics.lines = 1234;
+    std::strncpy(record.state.nickname, player.nickname.c_str(), 31);
+    std::strncpy(record.state.password, player.password.c_str(), 31);
+    std::memcpy(record.state.stateTag, kStateTag, sizeof kStateTag);
+    record.state.saveId = player.saveId + 1;
+    record.state.score = player.score;
+    record.state.bestNormal = player.bestNormal;
+    record.state.bestMini = player.bestMini;
+    record.state.normalMode = 1;
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// Enciphered under the game key, base64, then '/' '=' '+' as '-' '_' '.'.
+inline std::string urlSafeSealed(const std::string& plain)
+{
+    std::string text = plain;
+    if (!Cipher::encryptInPlace(text, key()) || !Strings::base64EncodeInPlace(text))
+        return "";
+    Game::toUrlSafe(text);
+    return text;
+}
+
+inline std::string requestKey(const std::string& nickname, const std::string& password,
+                              const std::string& version = "2.82")
+{
+    return urlSafeSealed("[" + version + "\n" + nickname + "=" + password + "]");
+}
+
+inline std::string hex8(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+// The seventeen lines of an upload; record is the plain record that goes into saveData.
+inline std::string uploadText(const Player& player, const std::string& record)
+{
+    std::string h0 = hex8(0);
+    return "os=pc\nnickname=" + player.nickname + "\npassword=" + player.password + "\nsaveId=" +
+           hex8(player.saveId) + "\nsaveDate=\nscores=" + hex8(player.score) + "," + hex8(player.bestNormal) + "," +
+           hex8(player.bestMini) + "\ntimes=" + h0 + "," + h0 + "," + h0 + "\ngames=" + h0 + "," + h0 +
+           "\ncombo=" + hex8(player.bestCombo) + "\nquads=" + h0 + "\nlines=" + hex8(1234) + "\nclear=" + h0 +
+           "\nnormalBlocks=" + h0 + "," + h0 + "," + h0 + "," + h0 + "," + h0 + "," + h0 + "," + h0 +
+           "\nminiBlocks=" + h0 + "," + h0 + "," + h0 + "," + h0 + "," + h0 + "," + h0 + "," + h0 +
+           "\nchallenges=0,0,0,0,0,0,0,0,0,0,0,0\nfeatures=0,0,0,0\nsaveData=" + urlSafeSealed(record) + "\n";
+}
+
+inline std::string uploadBody(const Player& player)
+{
+    return "do=tmService&mode=set&key=" + requestKey(player.nickname, player.password) +
+           "&data=" + urlSafeSealed(uploadText(player, recordBytes(player)));
+}
+
+inline std::string downloadBody(const std::string& nickname, const std::string& password)
+{
+    return "do=tmService&mode=get&key=" + requestKey(nickname, password);
+}
+
+// The head the game writes in front of a form body.
+inline std::string post(const std::string& host, const std::string& body)
+{
+    return "POST / HTTP/1.1\r\nConnection: close\r\nHost: " + host +
+           "\r\nContent-type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Sends the request over a TcpClient and collects the answer until the service
+// closes; bounded by five seconds.
+inline std::string exchange(const std::string& host, const std::string& request)
+{
+    TcpClient client;
+    std::string all, chunk;
+    if (!client.connect(host.c_str()) || !client.send(request))
+        return "";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (client.isOpen() && std::chrono::steady_clock::now() < deadline) {
+        if (client.receive(&chunk))
+            all += chunk;
+    }
+    return all;
+}
+
+// The game's own reading of a framed answer: status before the first ':',
+// the payload after it decoded and deciphered. False when not well formed.
+inline bool parseAnswer(const std::string& raw, std::string& status, std::string& payload)
+{
+    payload = raw;
+    if (!Game::parseServiceResponse(payload, status)) {
+        payload.clear();
+        return false;
+    }
+    return true;
+}
+
+// URL-safe base64 text back to its bytes, as the game decodes the message and the ranking.
+inline std::string fromUrlSafe(std::string text)
+{
+    Game::fromUrlSafe(text);
+    std::string bytes;
+    Strings::base64Decode(text, bytes);
+    return bytes;
+}
+
+} // namespace GameSide

@@ -1,0 +1,106 @@
+// Requests the service must refuse: each gets the status the game knows for
+// it, nothing is stored, and the service goes on answering.
+#include "service_fixture.h"
+
+namespace {
+
+const GameSide::Player kBob{"Bob", "hunter2", 4, 300, 8000, 2000, 3};
+
+// An upload whose lines come from one player and whose record from another.
+std::string uploadWith(const GameSide::Player& lines, const GameSide::Player& record)
+{
+    return "do=tmService&mode=set&key=" + GameSide::requestKey(lines.nickname, lines.password) +
+           "&data=" + GameSide::urlSafeSealed(GameSide::uploadText(lines, GameSide::recordBytes(record)));
+}
+
+std::string keyUnder(const std::string& cipherKey, const std::string& plain)
+{
+    std::string text = plain;
+    Cipher::encryptInPlace(text, cipherKey);
+    Strings::base64EncodeInPlace(text);
+    return text;
+}
+
+TEST_F(ServiceTest, BadKeysAndBadDataGetTheirStatus)
+{
+    GameSide::Player otherName = kBob, otherScore = kBob, otherId = kBob, noPassword = kBob;
+    otherName.nickname = "Mallory";
+    otherScore.bestMini = 2001;
+    otherId.saveId = 7;
+    std::string bobKey = GameSide::requestKey("Bob", "hunter2");
+    struct Case {
+        std::string body;
+        const char* status;
+    } cases[] = {
+        {"do=tmService&mode=get&key=abc", "keyError"},
+        {"do=tmService&mode=get&key=", "keyError"},
+        {"do=tmService&mode=get&key=%%%%", "keyError"},
+        {"do=tmService&mode=get&key=" + keyUnder("not the key", "[2.82\nBob=hunter2]"), "keyError"},
+        {"do=tmService&mode=get&key=" + GameSide::urlSafeSealed("Bob=hunter2"), "keyError"},
+        {"do=tmService&mode=get&key=" + GameSide::requestKey("Bob", ""), "keyError"},
+        {"do=tmService&mode=get&key=" + GameSide::requestKey("", "x"), "keyError"},
+        {"do=tmService&mode=get&key=" + GameSide::requestKey("B\xa7ob", "x"), "keyError"},
+        {"do=tmService&mode=get&key=" + GameSide::requestKey(std::string(32, 'b'), "x"), "keyError"},
+        {"do=tmService&mode=set&key=" + bobKey + "&data=%%%%", "dataError"},
+        {"do=tmService&mode=set&key=" + bobKey, "dataError"},
+        {"do=tmService&mode=set&key=" + bobKey + "&data=" + GameSide::urlSafeSealed("os=pc\n"), "dataError"},
+        {"do=tmService&mode=set&key=" + bobKey + "&data=" + keyUnder("not the key", "os=pc\n"), "dataError"},
+        {uploadWith(kBob, otherName), "idError"},
+        {uploadWith(kBob, otherScore), "dataError"},
+        {uploadWith(kBob, otherId), "dataError"},
+        {"do=tmService&mode=nothing", "dataError"},
+        {"mode=get&key=" + bobKey, "dataError"},
+        {"do=tmService&mode=rank&from=first", "dataError"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statusOf(c.body), c.status) << c.body;
+
+    // None of them stored anything: Bob is still free to claim.
+    EXPECT_EQ(statusOf(GameSide::downloadBody("Bob", "other")), "empty");
+}
+
+TEST_F(ServiceTest, OldGameVersionIsToldTheOldestServed)
+{
+    std::string status, payload;
+    ASSERT_TRUE(ask("do=tmService&mode=get&key=" + GameSide::requestKey("Bob", "hunter2", "2.81"), status, payload));
+    EXPECT_EQ(status, "versionError");
+    EXPECT_EQ(payload, "min. 2.82");
+    EXPECT_EQ(statusOf("do=tmService&mode=get&key=" + GameSide::requestKey("Bob", "hunter2", "2.9")), "empty");
+}
+
+TEST_F(ServiceTest, BrokenHttpIsRefusedFramedAndTheServiceGoesOn)
+{
+    std::string huge = GameSide::uploadBody(kBob) + std::string(20000, 'x');
+    struct Case {
+        std::string request;
+        const char* statusLine;
+    } cases[] = {
+        {GameSide::post(host_, huge), "HTTP/1.1 413 "},
+        {"POST / HTTP/1.1\r\nHost: x\r\n\r\ndo=tmService&mode=rank&from=1", "HTTP/1.1 411 "},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 411 "},
+        {"POST / HTTP/1.1\r\nContent-Length: 12x\r\n\r\n", "HTTP/1.1 400 "},
+        {"DELETE / HTTP/1.1\r\n\r\n", "HTTP/1.1 405 "},
+        {"hello\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/1.1\r\n" + std::string(5000, 'h') + "\r\n\r\n", "HTTP/1.1 413 "},
+        {"GET /admin HTTP/1.1\r\n\r\n", "HTTP/1.1 404 "},
+    };
+    for (const Case& c : cases) {
+        std::string answer = GameSide::exchange(host_, c.request);
+        EXPECT_EQ(answer.rfind(c.statusLine, 0), 0u) << c.request.substr(0, 40) << " -> " << answer;
+    }
+    // An over-long upload is told its data could not be read.
+    std::string status, payload;
+    EXPECT_TRUE(GameSide::parseAnswer(GameSide::exchange(host_, GameSide::post(host_, huge)), status, payload));
+    EXPECT_EQ(status, "dataError");
+    // A peer that leaves mid-request costs nothing.
+    TcpClient leaving;
+    ASSERT_TRUE(leaving.connect(host_.c_str()));
+    EXPECT_TRUE(leaving.send("POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort"));
+    leaving.close();
+    EXPECT_EQ(statusOf(GameSide::uploadBody(kBob)), "ok");
+    // One that stops mid-request is answered when its time is up, and closed.
+    std::string answer = GameSide::exchange(host_, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 408 ", 0), 0u) << answer;
+}
+
+} // namespace
