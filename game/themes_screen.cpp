@@ -100,6 +100,8 @@ void chooseTheme(GameContext& ctx, ThemesState& s)
         --v.current;
     else if (keyPressed(ctx, GameKey::Right))
         ++v.current;
+    else
+        return;  // the theme changes only when the player chooses
     if (v.current <= 0)
         v.current = v.count;
     else if (v.current > v.count)

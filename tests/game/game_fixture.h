@@ -118,6 +118,19 @@ protected:
             Input::setKey(ctx->keyCodes[valueOf(k)], false);
     }
 
+    // One frame ms after the previous one that runs step with these keyboard
+    // keys pressed as the frame begins and released after it.
+    template <typename Step>
+    void frameWith(std::initializer_list<GameKey> keys, Step step, uint32_t ms = 16)
+    {
+        for (GameKey k : keys)
+            Input::setKey(ctx->keyCodes[valueOf(k)], true);
+        beginFrame(ms);
+        step();
+        for (GameKey k : keys)
+            Input::setKey(ctx->keyCodes[valueOf(k)], false);
+    }
+
     // Fills board row `row` from ten characters: '.' empty, a digit its kind.
     void setRow(int row, const char* cells)
     {

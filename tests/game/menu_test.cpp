@@ -37,12 +37,7 @@ protected:
 
     void press(std::initializer_list<GameKey> keys)
     {
-        for (GameKey k : keys)
-            Input::setKey(ctx->keyCodes[valueOf(k)], true);
-        beginFrame(16);
-        Game::mainMenu(*ctx, false);
-        for (GameKey k : keys)
-            Input::setKey(ctx->keyCodes[valueOf(k)], false);
+        frameWith(keys, [&] { Game::mainMenu(*ctx, false); });
         beginFrame(16);  // a fresh press next time
     }
 

@@ -43,12 +43,7 @@ protected:
     // one, with these keys pressed.
     GameScreen step(std::initializer_list<GameKey> keys = {}, uint32_t ms = 16)
     {
-        for (GameKey k : keys)
-            Input::setKey(ctx->keyCodes[valueOf(k)], true);
-        beginFrame(ms);
-        Game::advanceFrame(*ctx);
-        for (GameKey k : keys)
-            Input::setKey(ctx->keyCodes[valueOf(k)], false);
+        frameWith(keys, [&] { Game::advanceFrame(*ctx); }, ms);
         return ctx->screen;
     }
 
@@ -127,11 +122,13 @@ TEST_F(ScreenMachine, Score203ThenGameOverThenLastGameStatistics)
 
 TEST_F(ScreenMachine, BackLeavesTheShownScreensForTheMenu)
 {
-    for (GameScreen s : {GameScreen::HighScores, GameScreen::GeneralStats, GameScreen::LastGameStats,
-                         GameScreen::Challenges, GameScreen::Help, GameScreen::Themes}) {
-        at(s);
-        EXPECT_EQ(step(), s) << valueOf(s);
-        EXPECT_EQ(step({GameKey::Back}), GameScreen::MenuEnter) << valueOf(s);
+    for (GameScreen entry : {GameScreen::HighScoresEnter, GameScreen::GeneralStatsEnter,
+                             GameScreen::LastGameStatsEnter, GameScreen::ChallengesEnter, GameScreen::HelpEnter,
+                             GameScreen::ThemesEnter}) {
+        at(entry);
+        const GameScreen shown = step();
+        EXPECT_EQ(step(), shown) << valueOf(entry);
+        EXPECT_EQ(step({GameKey::Back}), GameScreen::MenuEnter) << valueOf(entry);
     }
 }
 

@@ -60,10 +60,8 @@ TEST_F(ScreenTexts, LanguageChoiceOfOneFrame)
     for (const auto& c : cases) {
         std::memset(ctx->gameState.language, 0, 3);
         std::memcpy(ctx->gameState.language, c.before, std::strlen(c.before));
-        Input::setKey(ctx->keyCodes[valueOf(c.key)], true);
-        beginFrame(16);
-        const int sel = Game::chooseLanguage(*ctx);
-        Input::setKey(ctx->keyCodes[valueOf(c.key)], false);
+        int sel = -1;
+        frameWith({c.key}, [&] { sel = Game::chooseLanguage(*ctx); });
         beginFrame(16);
         EXPECT_STREQ(ctx->gameState.language, c.after) << c.before << " key " << valueOf(c.key);
         EXPECT_EQ(sel, std::strcmp(c.after, "fr") == 0 ? 0 : 1);

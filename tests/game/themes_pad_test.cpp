@@ -33,12 +33,7 @@ protected:
     }
     void keys(std::initializer_list<GameKey> pressed)
     {
-        for (GameKey k : pressed)
-            Input::setKey(ctx->keyCodes[valueOf(k)], true);
-        beginFrame(16);
-        Game::themesScreen(*ctx, false, false);
-        for (GameKey k : pressed)
-            Input::setKey(ctx->keyCodes[valueOf(k)], false);
+        frameWith(pressed, [&] { Game::themesScreen(*ctx, false, false); });
         beginFrame(16);
     }
     const Game::ThemesView& view() const { return Game::themesView(); }
@@ -79,6 +74,7 @@ TEST_F(ThemesScreen, AThemeNotFoundIsReplacedByTheFirstKey)
     Game::themesScreen(*ctx, false, true);
     EXPECT_EQ(view().count, 1);
     EXPECT_EQ(view().current, 1);
+    keys({});
     EXPECT_EQ(ctx->gameState.themePack, 7) << "nothing changes before a key";
     keys({GameKey::Left});
     EXPECT_EQ(ctx->gameState.themePack, 2);
@@ -128,12 +124,8 @@ protected:
 
     bool step(std::initializer_list<GameKey> keys = {}, bool first = false)
     {
-        for (GameKey k : keys)
-            Input::setKey(ctx->keyCodes[valueOf(k)], true);
-        beginFrame(16);
-        const bool done = Game::padSetupScreen(*ctx, false, first);
-        for (GameKey k : keys)
-            Input::setKey(ctx->keyCodes[valueOf(k)], false);
+        bool done = false;
+        frameWith(keys, [&] { done = Game::padSetupScreen(*ctx, false, first); });
         beginFrame(16);
         return done;
     }
