@@ -54,8 +54,11 @@ std::string hex8(uint32_t value)
 std::string hexList(const uint32_t* values, int count)
 {
     std::string text;
-    for (int i = 0; i < count; ++i)
-        text += (i ? "," : "") + hex8(values[i]);
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += ',';
+        text += hex8(values[i]);
+    }
     return text;
 }
 
