@@ -67,7 +67,7 @@ void identityDialog(GameContext& ctx)
 
     if (firstRun)
         App::infoBox(text(ctx, "newSave"), text(ctx, "newSave.pwd"));
-    std::string pwd = App::inputDialog(kMaxIdentityChars, "", text(ctx, "newSave.pwd.title"));
+    std::string pwd = App::passwordDialog(kMaxIdentityChars, text(ctx, "newSave.pwd.title"));
     if (!pwd.empty()) {
         pwd.resize(std::min<size_t>(pwd.size(), kMaxIdentityChars));
         passwordVault(pwd, false);

@@ -98,12 +98,16 @@ public:
                                    const std::string& okLabel, const std::string& cancelLabel);
     static std::string inputDialog(uint32_t maxLength, const std::string& text, const std::string& caption);
     static std::string inputDialog(uint32_t maxLength, const std::string& text);
+    // The same dialog for a password: empty at first, default labels, every
+    // typed character shown as '*'.
+    static std::string passwordDialog(uint32_t maxLength, const std::string& caption);
     // Runs the dialog over the stored state; false when it could not be shown.
     static bool runInputDialog(void* owner);
     // The dialog's stored state, kept from one call to the next.
     struct InputDialogState {
         char text[4096];
         uint32_t maxLength;
+        bool masked;
         std::string caption, okLabel, cancelLabel;
     };
     static InputDialogState& inputDialogState();

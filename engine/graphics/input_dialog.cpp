@@ -12,8 +12,8 @@
 
 namespace InputDialog {
 
-EditLine::EditLine(const std::string& text, uint32_t maxLength)
-    : text_(text.substr(0, maxLength)), maxLength_(maxLength), selected_(!text_.empty())
+EditLine::EditLine(const std::string& text, uint32_t maxLength, bool masked)
+    : text_(text.substr(0, maxLength)), maxLength_(maxLength), masked_(masked), selected_(!text_.empty())
 {
 }
 
@@ -106,7 +106,7 @@ bool App::runInputDialog(void* owner)
         return false;
     // The field starts with the stored text; the buffer then only ever holds
     // what OK takes from the field.
-    InputDialog::EditLine edit(state.text, state.maxLength);
+    InputDialog::EditLine edit(state.text, state.maxLength, state.masked);
     std::memset(state.text, 0, sizeof state.text);
     Outcome outcome = loop(window, edit, state);
     if (outcome == Outcome::Ok)
@@ -115,27 +115,47 @@ bool App::runInputDialog(void* owner)
     return outcome != Outcome::Failed;
 }
 
-std::string App::inputDialog(uint32_t maxLength, const std::string& text, const std::string& caption,
-                             const std::string& okLabel, const std::string& cancelLabel)
+namespace {
+
+std::string runDialog(uint32_t maxLength, const std::string& text, const std::string& caption,
+                      const std::string& okLabel, const std::string& cancelLabel, bool masked)
 {
+    using InputDialogState = App::InputDialogState;
     if (maxLength == 0)
         return std::string();
     if (maxLength > kMaxLength)
         maxLength = kMaxLength;
-    InputDialogState& state = inputDialogState();
+    InputDialogState& state = App::inputDialogState();
     std::memset(state.text, 0, sizeof state.text);
     std::memcpy(state.text, text.data(), std::min<size_t>(text.size(), maxLength));
     state.caption = caption;
     state.okLabel = okLabel.empty() ? "Valider" : okLabel;
     state.cancelLabel = cancelLabel.empty() ? "Annuler" : cancelLabel;
     state.maxLength = maxLength;
+    state.masked = masked;
 
     std::string result;
-    if (runInputDialog(window()))
+    if (App::runInputDialog(App::window()))
         result.assign(state.text, strnlen(state.text, maxLength));
     // The dialog had the focus: nothing held before may stay down.
     Input::releaseAll();
+    // A password must not outlive the call in the dialog's stored state.
+    if (masked)
+        std::memset(state.text, 0, sizeof state.text);
     return result;
+}
+
+} // namespace
+
+std::string App::inputDialog(uint32_t maxLength, const std::string& text, const std::string& caption,
+                             const std::string& okLabel, const std::string& cancelLabel)
+{
+    return runDialog(maxLength, text, caption, okLabel, cancelLabel, false);
+}
+
+std::string App::passwordDialog(uint32_t maxLength, const std::string& caption)
+{
+    return runDialog(maxLength, std::string(), caption, std::string(), std::string(), true);
 }
 
 std::string App::inputDialog(uint32_t maxLength, const std::string& text, const std::string& caption)

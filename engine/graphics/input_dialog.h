@@ -24,19 +24,23 @@ constexpr Rect kCancelRect{236, 44, 75, 28};
 
 // The one-line edit field: at most maxLength Latin-1 characters, typing at
 // the end; the initial text starts selected as a whole, so typing replaces it.
+// A masked field (a password) shows one '*' per character.
 class EditLine {
 public:
-    EditLine(const std::string& text, uint32_t maxLength);
+    EditLine(const std::string& text, uint32_t maxLength, bool masked = false);
     // Printable characters only; nothing past the maximum length.
     void type(uint8_t ch);
     // Deletes the selection, or the last character.
     void backspace();
     const std::string& text() const { return text_; }
+    // What the field shows: the text, or as many '*' when masked.
+    std::string shown() const { return masked_ ? std::string(text_.size(), '*') : text_; }
     bool selected() const { return selected_; }
 
 private:
     std::string text_;
     uint32_t maxLength_;
+    bool masked_;
     bool selected_;
 };
 

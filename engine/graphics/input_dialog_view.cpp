@@ -149,7 +149,7 @@ void drawWith(Font* font, const EditLine& edit, const std::string& okLabel, cons
     frameRect(out, kEditRect, kBorder, 1);
     const int textX = kEditRect.x + kPad;
     const int room = kEditRect.w - 2 * kPad - 2;
-    const std::string text = tailOf(edit.text());
+    const std::string text = tailOf(edit.shown());
     int shown = std::min(textWidth(font, text), room);
     if (edit.selected() && shown > 0) {
         fillRect(out, {textX, kEditRect.y + 4, shown, kEditRect.h - 8}, kSelection);

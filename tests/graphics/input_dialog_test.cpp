@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -136,6 +137,22 @@ TEST(InputDialogWithoutDisplay, NoWindowGivesTheEmptyText)
     EXPECT_FALSE(Input::raw().keyDown['B']);
 }
 
+TEST_F(InputDialogTest, PasswordDialogGivesWhatWasTypedAndKeepsNothing)
+{
+    Input::setKey('C', true);
+    type("pw\xE9!");
+    script({ev(DialogEvent::Enter)});
+    EXPECT_EQ(App::passwordDialog(31, "Password"), "pw\xE9!");
+    EXPECT_TRUE(App::inputDialogState().masked);
+    EXPECT_EQ(App::inputDialogState().text[0], '\0'); // not left in the stored state
+    EXPECT_EQ(App::inputDialogState().okLabel, "Valider");
+    EXPECT_FALSE(Input::raw().keyDown['C']);
+    // The plain dialog after it shows its text again.
+    script({ev(DialogEvent::Enter)});
+    EXPECT_EQ(App::inputDialog(31, "name", "Name"), "name");
+    EXPECT_FALSE(App::inputDialogState().masked);
+}
+
 // Counts the pixels of a rectangle that pass a test.
 template <class Pred>
 int countIn(const Image& picture, const InputDialog::Rect& r, Pred pred)
@@ -168,6 +185,22 @@ TEST(InputDialogView, DrawsFieldSelectionAndLabels)
         typed.type(uint8_t('a' + i % 26));
     InputDialog::draw(typed, "Valider", "Annuler", picture);
     EXPECT_GT(countIn(picture, inside(InputDialog::kEditRect), dark), 100);
+}
+
+TEST(InputDialogView, AMaskedFieldShowsStarsNotItsText)
+{
+    InputDialog::EditLine masked("secret", 31, true), stars("******", 31), plain("secret", 31);
+    EXPECT_EQ(masked.shown(), "******");
+    EXPECT_EQ(masked.text(), "secret");
+    Image a, b, c;
+    InputDialog::draw(masked, "Valider", "Annuler", a);
+    InputDialog::draw(stars, "Valider", "Annuler", b);
+    InputDialog::draw(plain, "Valider", "Annuler", c);
+    auto pixels = [](const Image& i) {
+        return std::vector<uint32_t>(i.pixels(), i.pixels() + size_t(i.width()) * size_t(i.height()));
+    };
+    EXPECT_EQ(pixels(a), pixels(b));
+    EXPECT_NE(pixels(a), pixels(c));
 }
 
 TEST(InputDialogView, WithoutAFontTheDialogStaysReadable)
