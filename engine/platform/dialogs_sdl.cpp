@@ -31,7 +31,6 @@ int g_scriptedDialog = 0;
 
 struct DialogWindow {
     SDL_Window* window = nullptr;
-    SDL_Window* owner = nullptr;  // the game window, which gets the keyboard back
     void* glWindow = nullptr;   // the GL window and context current before,
     void* glContext = nullptr;  // given back on close
     std::deque<uint8_t> typed;  // characters of a text event not yet handed out
@@ -60,17 +59,6 @@ bool scriptedEvent(DialogEvent& event)
     event = s.events.front();
     s.events.pop_front();
     return true;
-}
-
-// A box or dialog owned by the game window hands the keyboard back to it
-// when it closes, as the owner of a modal box expects; without a window
-// manager nobody else would, and the game would stay inactive.
-void giveFocusBack(SDL_Window* owner)
-{
-    if (owner == nullptr || (SDL_GetWindowFlags(owner) & SDL_WINDOW_SHOWN) == 0)
-        return;
-    SDL_RaiseWindow(owner);
-    SDL_SetWindowInputFocus(owner);
 }
 
 // The window an input or window event belongs to; 0 for other events.
@@ -155,9 +143,7 @@ int showMessageBox(void* owner, const char* caption, const char* text, bool ques
     box.numbuttons = question ? 2 : 1;
     box.buttons = question ? kYesNo : kOk;
     int pressed = -1;
-    int shown = SDL_ShowMessageBox(&box, &pressed);
-    giveFocusBack(box.window);
-    if (shown != 0)
+    if (SDL_ShowMessageBox(&box, &pressed) != 0)
         return kBoxFailed;
     // Closing the box without a button counts as the escape answer.
     if (pressed < 0)
@@ -175,7 +161,6 @@ void* openDialogWindow(void* owner, const char* caption, int width, int height)
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     auto* d = new DialogWindow;
-    d->owner = static_cast<SDL_Window*>(owner);
     d->glWindow = currentGlWindow();
     d->glContext = currentGlContext();
     std::string caption8 = latin1ToUtf8(caption);
@@ -242,7 +227,6 @@ void closeDialogWindow(void* dialog)
         return;
     auto* d = static_cast<DialogWindow*>(dialog);
     SDL_DestroyWindow(d->window);
-    giveFocusBack(d->owner);
     makeGlCurrent(d->glWindow, d->glContext);
     delete d;
 }
