@@ -56,8 +56,9 @@ void lockPiece(GameContext& ctx)
     GameState& s = ctx.gameState;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            const int y = s.pieceY + r;
-            const int x = s.pieceX + c;
+            // Wide sums: a damaged save may put the piece anywhere.
+            const int64_t y = int64_t(s.pieceY) + r;
+            const int64_t x = int64_t(s.pieceX) + c;
             // Cells outside the board (above it) are lost.
             if (s.currentPiece[r][c] && x >= 0 && x < kBoardColumns && y >= 0 && y < kBoardRows)
                 s.board[y][x] = int16_t(s.currentKind);

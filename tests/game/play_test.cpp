@@ -3,6 +3,9 @@
 #include "game/progress.h"
 #include "game_fixture.h"
 
+#include <climits>
+#include <utility>
+
 namespace {
 
 using GameTest::scriptedKinds;
@@ -359,6 +362,17 @@ TEST_F(Play, LockOfAnUnknownKindCountsNothing)
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(ctx->statistics.normalBlocks[k], 0u);
         EXPECT_EQ(ctx->gameState.gameBlocks[k], 0u);
+    }
+}
+
+// A piece at the far end of the number range (a damaged save) loses all its
+// cells when it locks, like any cell outside the board.
+TEST_F(Play, LockFarOutsideTheBoardDropsEveryCell)
+{
+    for (auto [x, y] : {std::pair{INT_MAX, 5}, std::pair{3, INT_MAX}, std::pair{INT_MIN, INT_MIN}}) {
+        placePiece(1, x, y);
+        EXPECT_FALSE(Game::lockPieceAndClearRows(*ctx, true));
+        EXPECT_EQ(filledCells(), 0) << x << "," << y;
     }
 }
 
