@@ -322,6 +322,11 @@ TEST_F(Play, ChallengesOfALock)
     lockNow();  // the fifth thousandth mini O
     EXPECT_TRUE(challengeDone(Challenge::Blocks5000));
 
+    ctx->gameState.normalMode = 1;  // a combo of 3 counts only in a mini game
+    Game::playMemory().comboCounter = 2;
+    lockWithFullRows(1);
+    EXPECT_FALSE(challengeDone(Challenge::MiniCombo3));
+    ctx->gameState.normalMode = 0;
     Game::playMemory().comboCounter = 2;
     lockWithFullRows(1);
     EXPECT_TRUE(challengeDone(Challenge::MiniCombo3));
