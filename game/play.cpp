@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kRowFlashMs = 700;
 constexpr int kMaxRowsAtOnce = 4;
+constexpr int32_t kTopmostRestingRow = -4;  // the box's bottom row just above row 0
 
 bool validKind(int32_t kind) { return kind >= 1 && kind <= 7; }
 
@@ -186,6 +187,11 @@ void fallingStep(GameContext& ctx, uint32_t interval)
     }
 
     if (keyPressed(ctx, GameKey::Up)) {
+        // A box wholly above the board meets nothing on its way down until
+        // its bottom row reaches row 0: a fitting piece goes there in one go
+        // rather than row by row (a damaged save may leave it very far up).
+        if (s.pieceY < kTopmostRestingRow && !pieceCollides(s))
+            s.pieceY = kTopmostRestingRow;
         while (movePiece(s, 1, false)) {
         }
         ctx.playState = PlayState::Landed;

@@ -370,6 +370,19 @@ TEST_F(Play, LockOfAnUnknownKindCountsNothing)
     }
 }
 
+// A damaged save can leave the piece two thousand million rows above the
+// board: the hard drop still lands it at once on the floor.
+TEST_F(Play, HardDropFromFarAboveTheBoardLandsAtOnce)
+{
+    for (int y : {INT_MIN, INT_MIN / 2, -5}) {
+        placePiece(1, 3, y);
+        frame({GameKey::Up});
+        EXPECT_EQ(ctx->playState, PlayState::Landed) << y;
+        EXPECT_EQ(ctx->gameState.pieceY, 18) << y;
+        ctx->playState = PlayState::Falling;
+    }
+}
+
 // A piece at the far end of the number range (a damaged save) loses all its
 // cells when it locks, like any cell outside the board.
 TEST_F(Play, LockFarOutsideTheBoardDropsEveryCell)
