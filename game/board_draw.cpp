@@ -104,9 +104,11 @@ int drawBoard(GameContext& ctx, bool forceScore, bool flashRows)
     if (s.currentKind > 0) {
         for (int32_t r = 0; r < 4; ++r)
             for (int32_t c = 0; c < 4; ++c) {
-                const int32_t row = s.pieceY + r, col = s.pieceX + c;
+                // Wide sums: a damaged save may put the piece anywhere.
+                const int64_t row = int64_t(s.pieceY) + r, col = int64_t(s.pieceX) + c;
                 if (s.currentPiece[r][c] && col >= 0 && col < kColumns && row >= 0 && row < rows)
-                    drawBlock(ctx, s.currentKind, kBoardX + col * cell, kBoardY + row * cell, cell);
+                    drawBlock(ctx, s.currentKind, kBoardX + int32_t(col) * cell, kBoardY + int32_t(row) * cell,
+                              cell);
             }
     }
 

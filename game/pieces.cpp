@@ -29,6 +29,10 @@ const int kSpawnRows[8] = {0, -3, -2, -2, -2, -3, -2, -3};
 
 bool validKind(int32_t kind) { return kind >= 1 && kind <= 7; }
 
+// A position of a damaged save may lie at the ends of the number range: the
+// sums are formed wide, and a place outside the range is no place at all.
+bool fitsPosition(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+
 // One quarter turn: clockwise in the whole box, counter-clockwise in the
 // 3 x 3 box (whose row 0 and column 3 keep their cells).
 void turnOnce(uint8_t piece[4][4], bool fullBox)
@@ -67,8 +71,8 @@ bool pieceCollides(const GameState& state)
         for (int c = 0; c < 4; ++c) {
             if (!state.currentPiece[r][c])
                 continue;
-            const int y = state.pieceY + r;
-            const int x = state.pieceX + c;
+            const int64_t y = int64_t(state.pieceY) + r;
+            const int64_t x = int64_t(state.pieceX) + c;
             if (x < 0 || x >= kBoardColumns || y >= floor)
                 return true;
             if (y >= 0 && state.board[y][x] != 0)
@@ -82,7 +86,11 @@ bool movePiece(GameState& state, int delta, bool horizontal)
 {
     const int32_t oldX = state.pieceX;
     const int32_t oldY = state.pieceY;
-    (horizontal ? state.pieceX : state.pieceY) += delta;
+    int32_t& moved = horizontal ? state.pieceX : state.pieceY;
+    const int64_t target = int64_t(moved) + delta;
+    if (!fitsPosition(target))
+        return false;
+    moved = int32_t(target);
     if (pieceCollides(state)) {
         state.pieceX = oldX;
         state.pieceY = oldY;
@@ -103,8 +111,12 @@ bool rotatePiece(GameState& state, bool threeSteps)
     const int32_t y = state.pieceY;
     const int kicks[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (const auto& k : kicks) {
-        state.pieceX = x + k[0];
-        state.pieceY = y + k[1];
+        const int64_t kx = int64_t(x) + k[0];
+        const int64_t ky = int64_t(y) + k[1];
+        if (!fitsPosition(kx) || !fitsPosition(ky))
+            continue;
+        state.pieceX = int32_t(kx);
+        state.pieceY = int32_t(ky);
         if (!pieceCollides(state))
             return true;
     }

@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kRowFlashMs = 700;
 constexpr int kMaxRowsAtOnce = 4;
+constexpr int32_t kTopmostRestingRow = -4;  // the box's bottom row just above row 0
 
 bool validKind(int32_t kind) { return kind >= 1 && kind <= 7; }
 
@@ -56,8 +57,9 @@ void lockPiece(GameContext& ctx)
     GameState& s = ctx.gameState;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            const int y = s.pieceY + r;
-            const int x = s.pieceX + c;
+            // Wide sums: a damaged save may put the piece anywhere.
+            const int64_t y = int64_t(s.pieceY) + r;
+            const int64_t x = int64_t(s.pieceX) + c;
             // Cells outside the board (above it) are lost.
             if (s.currentPiece[r][c] && x >= 0 && x < kBoardColumns && y >= 0 && y < kBoardRows)
                 s.board[y][x] = int16_t(s.currentKind);
@@ -185,6 +187,11 @@ void fallingStep(GameContext& ctx, uint32_t interval)
     }
 
     if (keyPressed(ctx, GameKey::Up)) {
+        // A box wholly above the board meets nothing on its way down until
+        // its bottom row reaches row 0: a fitting piece goes there in one go
+        // rather than row by row (a damaged save may leave it very far up).
+        if (s.pieceY < kTopmostRestingRow && !pieceCollides(s))
+            s.pieceY = kTopmostRestingRow;
         while (movePiece(s, 1, false)) {
         }
         ctx.playState = PlayState::Landed;

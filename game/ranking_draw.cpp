@@ -78,7 +78,9 @@ bool buildTable(GameContext& ctx, RankingState& s)
     picture.text(table.nicknames, 12, 65, 0);
     picture.text(table.columns[1], 12, 285, 0);
     picture.text(table.columns[2], 12, 405, 0);
-    const uint32_t pages = (s.total + 9) / 10;
+    // Rounded up without adding first: a total near the top of the range
+    // must not wrap round to no pages.
+    const uint32_t pages = s.total / 10 + (s.total % 10 != 0 ? 1 : 0);
     picture.text(text(ctx, "rank.page.begin") + std::to_string(s.page + 1) + text(ctx, "rank.page.middle") +
                      std::to_string(pages) + text(ctx, "rank.page.end"),
                  12, 5, 160);

@@ -96,6 +96,7 @@ TEST_F(Keys, ControlsMapToButtonsHatAndAxes)
         {36, 0, 9000, 0, 32768, true},      // hat right
         {35, 0, 9000, 0, 32768, false},
         {37, 0, 0xFFFF, 0, 0, true},        // X low
+        {37, 0, 0xFFFF, 0, 16448, false},   // 64: not below
         {38, 0, 0xFFFF, 0, 65535, true},    // X high
         {38, 0, 0xFFFF, 0, 49344, false},   // 192: not above
         {47, 0, 0xFFFF, 5, 16384, true},    // V at 63: low

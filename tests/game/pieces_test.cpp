@@ -144,6 +144,26 @@ TEST_F(Pieces, PiecePartlyAboveTheBoardMovesAndTurns)
     EXPECT_EQ(ctx->gameState.pieceY, -2);
 }
 
+// A damaged save can hold any position. A piece at the ends of the number
+// range is off the board: it collides, and moving or turning it is refused
+// without the position wrapping around.
+TEST_F(Pieces, PieceAtTheEndsOfTheNumberRangeIsRefusedWithoutWrapping)
+{
+    GameState& s = ctx->gameState;
+    struct Case { int x, y, delta; bool horizontal; } cases[] = {
+        {INT_MAX, 5, 1, true},   {INT_MAX - 1, 5, 1, true}, {INT_MIN, 5, -1, true},
+        {3, INT_MAX, 1, false},  {3, INT_MAX - 2, 1, false}, {INT_MIN + 1, INT_MIN, -1, false},
+    };
+    for (const Case& c : cases) {
+        placePiece(1, c.x, c.y);
+        EXPECT_TRUE(Game::pieceCollides(s)) << c.x << "," << c.y;
+        EXPECT_FALSE(Game::movePiece(s, c.delta, c.horizontal)) << c.x << "," << c.y;
+        EXPECT_FALSE(Game::rotatePiece(s, false)) << c.x << "," << c.y;
+        EXPECT_EQ(s.pieceX, c.x);
+        EXPECT_EQ(s.pieceY, c.y);
+    }
+}
+
 unsigned drawCount;
 unsigned countingSource()
 {

@@ -3,6 +3,9 @@
 #include "game/progress.h"
 #include "game_fixture.h"
 
+#include <climits>
+#include <utility>
+
 namespace {
 
 using GameTest::scriptedKinds;
@@ -319,6 +322,11 @@ TEST_F(Play, ChallengesOfALock)
     lockNow();  // the fifth thousandth mini O
     EXPECT_TRUE(challengeDone(Challenge::Blocks5000));
 
+    ctx->gameState.normalMode = 1;  // a combo of 3 counts only in a mini game
+    Game::playMemory().comboCounter = 2;
+    lockWithFullRows(1);
+    EXPECT_FALSE(challengeDone(Challenge::MiniCombo3));
+    ctx->gameState.normalMode = 0;
     Game::playMemory().comboCounter = 2;
     lockWithFullRows(1);
     EXPECT_TRUE(challengeDone(Challenge::MiniCombo3));
@@ -359,6 +367,30 @@ TEST_F(Play, LockOfAnUnknownKindCountsNothing)
     for (int k = 0; k < 7; ++k) {
         EXPECT_EQ(ctx->statistics.normalBlocks[k], 0u);
         EXPECT_EQ(ctx->gameState.gameBlocks[k], 0u);
+    }
+}
+
+// A damaged save can leave the piece two thousand million rows above the
+// board: the hard drop still lands it at once on the floor.
+TEST_F(Play, HardDropFromFarAboveTheBoardLandsAtOnce)
+{
+    for (int y : {INT_MIN, INT_MIN / 2, -5}) {
+        placePiece(1, 3, y);
+        frame({GameKey::Up});
+        EXPECT_EQ(ctx->playState, PlayState::Landed) << y;
+        EXPECT_EQ(ctx->gameState.pieceY, 18) << y;
+        ctx->playState = PlayState::Falling;
+    }
+}
+
+// A piece at the far end of the number range (a damaged save) loses all its
+// cells when it locks, like any cell outside the board.
+TEST_F(Play, LockFarOutsideTheBoardDropsEveryCell)
+{
+    for (auto [x, y] : {std::pair{INT_MAX, 5}, std::pair{3, INT_MAX}, std::pair{INT_MIN, INT_MIN}}) {
+        placePiece(1, x, y);
+        EXPECT_FALSE(Game::lockPieceAndClearRows(*ctx, true));
+        EXPECT_EQ(filledCells(), 0) << x << "," << y;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "game/ranking.h"
 #include "online_fixture.h"
 
+#include <vector>
+
 namespace {
 
 using namespace GameTest;
@@ -174,6 +176,30 @@ TEST_F(RankingTest, TextsAreWhiteOverABlackShadow)
     }
     EXPECT_GT(white, 100);
     EXPECT_GT(black, 100);
+}
+
+// The page line counts the pages as the total divided by ten, rounded up,
+// right to the top of the number range: 4294967281 and 4294967290 players
+// both make 429496729 pages, so their pictures are the same; 25 and 35
+// players (3 and 4 pages) show that the page line is in the picture.
+TEST_F(RankingTest, PageCountRoundsUpToTheTopOfTheRange)
+{
+    std::string fontPath;
+    if (!Platform::dialogFontPath(fontPath) || !ctx->font.loadFromFile(fontPath.c_str()))
+        GTEST_SKIP() << "no font installed";
+    auto picture = [&](uint32_t total) {
+        Game::rankingState() = Game::RankingState{};
+        answerTable(tableText(total, 10, 1, "A"));
+        frame({}, true);
+        settle();
+        const Texture& table = ctx->textures[valueOf(TextureSlot::ScratchText)];
+        EXPECT_NE(table.pixels(), nullptr) << total;
+        if (!table.pixels())
+            return std::vector<uint32_t>();
+        return std::vector<uint32_t>(table.pixels(), table.pixels() + table.width() * table.height());
+    };
+    EXPECT_NE(picture(25), picture(35));
+    EXPECT_EQ(picture(4294967281u), picture(4294967290u));
 }
 
 TEST_F(RankingTest, UnreadableAnswersShowTheEmptyTable)

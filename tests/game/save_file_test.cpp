@@ -107,12 +107,17 @@ TEST_F(SaveFile, DamagedOrForeignFilesGiveTheDefaultsWrittenOverThem)
     cut.resize(cut.size() - 16);     // one block short of its stated length
     SaveRecord noTag = sampleRecord();
     noTag.state.stateTag[1] = '(';
+    // The decipher reads the stated length and passes over bytes after it, so
+    // only the size rule refuses this one.
+    std::string tooLarge = encipher(Game::saveRecordBytes(sampleRecord()));
+    tooLarge.resize(4000, 'x');
     struct Case {
         std::string bytes;
         const char* what;
     } cases[] = {
         {"", "empty file"},
         {std::string(4000, 'x'), "4,000 bytes"},
+        {tooLarge, "valid record in a file of 4,000 bytes"},
         {"abcd", "no cipher blocks"},
         {std::string("\xff\xff\xff\x7f", 4) + std::string(32, 'q'), "length beyond the file"},
         {cut, "cut file"},
@@ -133,7 +138,10 @@ TEST_F(SaveFile, DamagedOrForeignFilesGiveTheDefaultsWrittenOverThem)
 TEST_F(SaveFile, ValidFileRoundTripsAndPlayerEntriesTakeTheNickname)
 {
     const SaveRecord written = sampleRecord();
-    TempDir::write(path(), encipher(Game::saveRecordBytes(written)));
+    // Bytes past the stated length are passed over up to the largest file.
+    std::string largest = encipher(Game::saveRecordBytes(written));
+    largest.resize(3999, 'x');
+    TempDir::write(path(), largest);
     Game::loadSaveFile(*ctx);
 
     EXPECT_EQ(ctx->gameState.score, 777u);

@@ -178,6 +178,12 @@ TEST_F(WebServiceTest, ServerMessageAsksInThePlayersLanguage)
     Game::fetchServerMessage(*ctx);
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(server.requests()[1].substr(0, 38), "GET /?do=tmService&mode=msg HTTP/1.1\r\n");
+
+    ctx->serverMessage.clear();
+    std::strcpy(ctx->gameState.language, "f");  // only a two-letter code is sent
+    Game::fetchServerMessage(*ctx);
+    ASSERT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(server.requests()[2].substr(0, 38), "GET /?do=tmService&mode=msg HTTP/1.1\r\n");
 }
 
 TEST_F(WebServiceTest, ServerMessageFailures)

@@ -12,8 +12,10 @@
 #include "game/pieces.h"
 #include "game/play_popups.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 using namespace GameTest;
 
@@ -80,6 +82,23 @@ TEST_F(BoardDrawing, CellsPieceAndPreviewOfANormalGame)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_EQ(at(46 + 12 * c + 6, 5 + 12 * r + 6), s.nextPiece[r][c] ? kRed : kWhite) << r << "," << c;
+}
+
+// A damaged save can put the falling piece at the ends of the number range:
+// it is off the board and nothing of it is drawn.
+TEST_F(BoardDrawing, PieceAtTheEndsOfTheNumberRangeIsNotDrawn)
+{
+    GameState& s = ctx->gameState;
+    s.currentKind = 1;
+    std::memcpy(s.currentPiece, Game::pieceShapes[1], sizeof s.currentPiece);
+    for (auto [x, y] : {std::pair{INT32_MAX, 5}, std::pair{3, INT32_MAX}, std::pair{INT32_MIN, INT32_MIN}}) {
+        s.pieceX = x;
+        s.pieceY = y;
+        Game::drawBoard(*ctx, false, false);
+        for (int row = 0; row < 22; ++row)
+            for (int column = 0; column < 10; ++column)
+                EXPECT_EQ(cell(row, column), kWhite) << x << "," << y << " cell " << row << "," << column;
+    }
 }
 
 TEST_F(BoardDrawing, MiniGameCellsCoverTheSameArea)
