@@ -15,7 +15,8 @@ endfunction()
 
 # One test program per folder of tests/: every .cpp of the folder. Tests in a
 # "gui" subfolder open a window; they form their own program labelled gui and
-# run under Xvfb.
+# run under Xvfb, one at a time: windows of two tests on the one display could
+# take the keyboard focus from each other, and an inactive window draws nothing.
 function(tm_test_folder folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   string(REPLACE "/" "_" stem ${folder})
@@ -33,6 +34,6 @@ function(tm_test_folder folder)
     target_link_libraries(test_${stem}_gui PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(test_${stem}_gui DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS gui ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+      PROPERTIES LABELS gui RUN_SERIAL TRUE ENVIRONMENT "SDL_AUDIODRIVER=dummy")
   endif()
 endfunction()
