@@ -30,7 +30,10 @@ void finishAndSave(GameContext& ctx)
     ctx.playState = PlayState::Falling;
 
     GameState& s = ctx.gameState;
-    if (ctx.screen == GameScreen::GameOver || ctx.screen == GameScreen::Score203Enter)
+    // An ended game is not one to continue, also when it ended just now on
+    // the spawn above.
+    if (ctx.screen == GameScreen::GameOver || ctx.screen == GameScreen::GameOverEnter
+        || ctx.screen == GameScreen::Score203Enter)
         s.noGameToContinue = 1;
     // A test-mode mini game is never kept.
     if (ctx.testMode && !s.normalMode) {

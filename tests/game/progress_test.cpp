@@ -99,6 +99,24 @@ TEST_F(Progress, FinishingMarksEndedAndTestModeMiniGames)
     EXPECT_EQ(filledCells(), 0);
 }
 
+// Completing the landing can end the game: the spawn that follows finds no
+// room. Such a game is over, not one to continue.
+TEST_F(Progress, FinishingAGameThatEndsOnItsLastSpawnLeavesNothingToContinue)
+{
+    ctx->screen = GameScreen::Playing;
+    ctx->gameState.noGameToContinue = 0;
+    for (int row = 0; row < 6; ++row)
+        fillRow(row, 9);
+    GameTest::scriptedKinds() = {3};
+    ctx->gameState.nextKind = 6;
+    std::memcpy(ctx->gameState.nextPiece, Game::pieceShapes[6], 16);
+    placePiece(1, 3, 18);
+    ctx->playState = PlayState::Landed;
+    Game::finishAndSave(*ctx);
+    EXPECT_EQ(ctx->screen, GameScreen::GameOverEnter);
+    EXPECT_EQ(ctx->gameState.noGameToContinue, 1);
+}
+
 TEST_F(Progress, FinishingWritesTheSaveFile)
 {
     Game::resetSave(*ctx);
