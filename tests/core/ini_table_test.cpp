@@ -34,6 +34,7 @@ TEST(IniTable, ParsesAsTheDialectSays)
         {"[S]\na=1\n[T]\nb=2\n[S]\nc=3", "[S]{a=1;c=3;}[T]{b=2;}"},
         {"[a = b]\nk=v", "[a = b]{k=v;}"},
         {"[x=y\nk=v", "{k=v;}"},
+        {"[S]\nk]\nx=1", "[S]{x=1;}"}, // a line ending in ']' is no header unless it starts with '['
         {"[]\nk=v", "[]{k=v;}"},
         {"k=\tv \n", "{k=\tv ;}"},
         {"[S]", ""},

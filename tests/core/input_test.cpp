@@ -129,6 +129,21 @@ TEST_F(InputTest, RawWritesIgnoreOutOfRangeAndFlagOnlyRealChanges)
     EXPECT_EQ(r.wheel, -1);
 }
 
+// Only the first device of a kind clears the raw state; later ones leave it.
+TEST_F(InputTest, LaterDevicesLeaveTheRawStateAlone)
+{
+    Keyboard first;
+    Mouse firstMouse;
+    Input::setKey(65, true);
+    Input::setButton(0, true);
+    Keyboard second;
+    Mouse secondMouse;
+    EXPECT_TRUE(Input::raw().keyDown[65]);
+    EXPECT_TRUE(Input::raw().keyChanged[65]);
+    EXPECT_TRUE(Input::raw().buttonDown[0]);
+    EXPECT_TRUE(Input::raw().buttonChanged[0]);
+}
+
 TEST_F(InputTest, KeyboardBoundsAndReset)
 {
     Keyboard kb;

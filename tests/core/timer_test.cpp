@@ -51,6 +51,10 @@ TEST_F(DrivenClock, SetThenReadMs)
     Timer t;
     t.set(5000);
     EXPECT_EQ(t.elapsedMs(), 5u);
+    // The set re-bases: time before it is not added on top.
+    advance(3000);
+    t.set(5000);
+    EXPECT_EQ(t.elapsedMs(), 5u);
 }
 
 TEST_F(DrivenClock, PauseFreezesAndResumeLeavesPauseOut)

@@ -77,6 +77,11 @@ TEST(SfoReader, WalksThreeEntries)
     r.rewind();
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.kind(), 0);
+    // A seek leaves the place before the first entry: next goes on from it.
+    r.rewind();
+    ASSERT_TRUE(r.seek(1));
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.kind(), 2);
 }
 
 TEST(SfoReader, Kinds)

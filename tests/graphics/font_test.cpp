@@ -245,6 +245,27 @@ TEST_F(SansFont, Gradient)
     uint32_t t = colourOfRow(top), b = colourOfRow(bottom);
     EXPECT_GT(t & 0xFF, b & 0xFF);             // red falls
     EXPECT_LT(t >> 16 & 0xFF, b >> 16 & 0xFF); // blue rises
+
+    // The table is aligned to the glyph's bottom row: a glyph shorter than
+    // the table ends on its last entry and starts that many entries earlier.
+    int first = -1, last = -1;
+    uint32_t firstColour = 0, lastColour = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (alphaAt(img, x, y) > 0) {
+                if (first < 0) {
+                    first = y;
+                    firstColour = img.pixels()[y * img.width() + x] & 0xFFFFFF;
+                }
+                if (y != last)
+                    lastColour = img.pixels()[y * img.width() + x] & 0xFFFFFF;
+                last = y;
+            }
+    const std::vector<uint32_t>& table = font.gradient();
+    const int rows = last - first + 1;
+    ASSERT_LT(rows, int(table.size()));
+    EXPECT_EQ(lastColour, table.back());
+    EXPECT_EQ(firstColour, table[table.size() - size_t(rows)]);
 }
 
 TEST_F(SansFont, Latin1AndUtf8GiveTheSameGlyph)

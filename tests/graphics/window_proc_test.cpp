@@ -168,6 +168,12 @@ TEST_F(WindowProcTest, SizingKeepsTheFirstOuterSize)
         {6, {100, 100, 300, 200}, {-180, 100, 300, 372}},
         // top-right corner: height kept from the bottom, width from the left
         {5, {100, 100, 300, 200}, {100, -72, 580, 200}},
+        // right edge: height from the bottom, width from the left
+        {2, {100, 100, 300, 200}, {100, -72, 580, 200}},
+        // top edge: height from the bottom, width from the right
+        {3, {100, 100, 300, 200}, {-180, -72, 300, 200}},
+        // bottom-left corner: height from the top, width from the right
+        {7, {100, 100, 300, 200}, {-180, 100, 300, 372}},
     };
     for (auto c : cases) {
         SizingRect rect = c.in;

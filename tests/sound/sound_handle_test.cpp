@@ -99,7 +99,7 @@ TEST_F(SoundHandleTest, WavVolumeScale)
     ASSERT_TRUE(load(s));
     const Platform::WaveOut device = WavPlayer::info(s.voice()).device;
     struct Case { uint32_t volume, channel; } cases[] = {
-        {66, 168 * 257}, {100, 0xFFFF}, {250, 0xFFFF}, {0, 0}, {1, 2 * 257},
+        {66, 168 * 257}, {100, 0xFFFF}, {250, 0xFFFF}, {0, 0}, {1, 2 * 257}, {50, 128 * 257},
     };
     for (auto c : cases) {
         s.setVolume(c.volume);

@@ -154,6 +154,24 @@ TEST_F(WavPlayerTest, StopThenPlayStartsOver)
     EXPECT_EQ(again[2 * 999], 999);
 }
 
+// The same once the stream has handed back every buffer: nothing is left
+// queued, so the play itself must feed the stream again.
+TEST_F(WavPlayerTest, StopThenPlayStartsOverWhenNothingIsQueued)
+{
+    const uint8_t v = openRamp(1000);
+    WavPlayer::resume(v);
+    capture(1000);
+    int16_t rest[2 * 64];
+    Platform::waveOutMix(rest, 64); // takes the empty buffers still queued
+    ASSERT_TRUE(waitFor([&] { return WavPlayer::info(v).paused == 1; }));
+    ASSERT_EQ(WavPlayer::info(v).queued, 0u);
+    WavPlayer::stop(v);
+    WavPlayer::resume(v);
+    auto again = capture(1000);
+    ASSERT_EQ(again.size(), 2000u);
+    EXPECT_EQ(again[2 * 999], 999);
+}
+
 TEST_F(WavPlayerTest, EmptyLoopingSoundFinishes)
 {
     auto wav = wavBytes(1, 8, 8000, {});
