@@ -43,3 +43,26 @@ public:
 private:
     std::string path_;
 };
+
+// Makes a folder the working folder for its lifetime: what the game opens by
+// a relative name (the common pack "pack00.bin") is then looked for there,
+// whatever folder the test program was started from.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder)
+    {
+        std::error_code ignored;
+        previous_ = std::filesystem::current_path(ignored);
+        std::filesystem::current_path(folder, ignored);
+    }
+    ~WorkingFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};

@@ -115,6 +115,7 @@ protected:
     }
 
     TempDir saveDir;  // "save.bin" of the test
+    WorkingFolder workingFolder{saveDir.file("")};  // no common pack: texts show their keys
     std::unique_ptr<GameContext> ctx;
     std::mutex mutex_;
     std::string set_, get_, rank_;

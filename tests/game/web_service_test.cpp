@@ -7,6 +7,8 @@
 #include "game/web_service.h"
 #include "online_fixture.h"
 
+#include "tests/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +22,9 @@ using namespace GameTest;
 class WebServiceTest : public ::testing::Test {
 protected:
     void SetUp() override { ctx = std::make_unique<GameContext>(); }
+
+    TempDir folder;
+    WorkingFolder workingFolder{folder.file("")};  // no common pack: texts show their keys
     void TearDown() override { unsetenv("TMELQUIST_SERVICE_HOST"); }
 
     // Points discovery at the loopback server.
