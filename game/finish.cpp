@@ -3,7 +3,7 @@
 #include "game/finish.h"
 
 #include "game/context.h"
-#include "game/pieces.h"
+#include "game/board.h"
 #include "game/play.h"
 #include "game/save_file.h"
 

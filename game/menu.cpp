@@ -7,7 +7,7 @@
 #include "game/context.h"
 #include "game/identity.h"
 #include "game/keys.h"
-#include "game/pieces.h"
+#include "game/board.h"
 #include "game/play_popups.h"
 #include "game/progress.h"
 #include "game/random.h"

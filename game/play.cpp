@@ -5,7 +5,7 @@
 #include "game/callbacks.h"
 #include "game/context.h"
 #include "game/keys.h"
-#include "game/pieces.h"
+#include "game/board.h"
 #include "game/play_popups.h"
 #include "game/progress.h"
 #include "game/sounds.h"

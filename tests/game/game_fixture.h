@@ -6,7 +6,7 @@
 #include "engine/platform/joystick.h"
 #include "game/context.h"
 #include "game/keys.h"
-#include "game/pieces.h"
+#include "game/board.h"
 #include "game/play.h"
 #include "game/play_popups.h"
 #include "game/random.h"

@@ -9,7 +9,7 @@
 #include "engine/platform/clock.h"
 #include "game/board_draw.h"
 #include "game/context.h"
-#include "game/pieces.h"
+#include "game/board.h"
 #include "game/play_popups.h"
 
 #include <cstdint>

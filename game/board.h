@@ -1,4 +1,4 @@
-// pieces.h -- the play field and the falling piece: the seven kinds, the next
+// board.h -- the play field and the falling piece: the seven kinds, the next
 // piece, collision with walls, floor and stack, moves and turns with kicks,
 // and the entry of a new piece.
 #pragma once

@@ -1,5 +1,5 @@
-// pieces.cpp -- shapes, collision, moves, rotation with kicks and spawning.
-#include "game/pieces.h"
+// board.cpp -- shapes, collision, moves, rotation with kicks and spawning.
+#include "game/board.h"
 
 #include "game/context.h"
 #include "game/progress.h"
