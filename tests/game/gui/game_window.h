@@ -10,6 +10,8 @@
 
 #include <GL/gl.h>
 
+#include "tests/graphics/gui/gui_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,11 +39,7 @@ class GameWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!Window::creationStarted()) {
-            Screen::setSize(480, 272);
-            Screen::setMultisample(true, 8);
-        }
-        created = Window::createOnce();
+        created = openTestWindow();
     }
     void SetUp() override
     {

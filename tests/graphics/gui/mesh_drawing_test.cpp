@@ -14,6 +14,8 @@
 
 #include <GL/gl.h>
 
+#include "tests/graphics/gui/gui_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,11 +32,7 @@ protected:
     static void SetUpTestSuite()
     {
         // Every test of this program shares the one window of the process.
-        if (!Window::creationStarted()) {
-            Screen::setSize(480, 272);
-            Screen::setMultisample(true, 8);
-        }
-        created = Window::createOnce();
+        created = openTestWindow();
     }
     void SetUp() override
     {
