@@ -133,8 +133,12 @@ TEST_F(JoystickTest, HatDirections)
     f.state.pov = 0;
     EXPECT_TRUE(j.povPressed(0));
     EXPECT_FALSE(j.povPressed(4));
+    // Without a hat in the capabilities the direction reads as not held, even
+    // where the reading says up (0/0 repeat: a held input would answer).
+    j.setAllRepeat(0, 0);
     f.caps.hasPov = false;
     f.state.pov = 0;
+    EXPECT_FALSE(j.pressed(33));
     EXPECT_FALSE(j.pressed(33));
 }
 
