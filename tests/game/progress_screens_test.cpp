@@ -4,27 +4,14 @@
 #include "game/progress.h"
 #include "game_fixture.h"
 
-#include <functional>
-
 namespace {
 
 class ProgressScreens : public GameTest::GameFixture {
 protected:
-    // One frame of `step`, ms after the previous one, with these keys pressed.
-    void keyFrame(std::initializer_list<GameKey> keys, const std::function<void()>& step, uint32_t ms = 16)
-    {
-        for (GameKey k : keys)
-            Input::setKey(ctx->keyCodes[valueOf(k)], true);
-        beginFrame(ms);
-        step();
-        for (GameKey k : keys)
-            Input::setKey(ctx->keyCodes[valueOf(k)], false);
-    }
-
     bool grid(std::initializer_list<GameKey> keys)
     {
         bool changed = false;
-        keyFrame(keys, [&] { changed = Game::challengesScreenInput(*ctx); });
+        frameWith(keys, [&] { changed = Game::challengesScreenInput(*ctx); });
         return changed;
     }
 
@@ -38,7 +25,7 @@ protected:
         grid({GameKey::Special});
     }
 
-    void playTimeFrame(uint32_t ms) { keyFrame({}, [&] { Game::updatePlayTime(*ctx); }, ms); }
+    void playTimeFrame(uint32_t ms) { frameWith({}, [&] { Game::updatePlayTime(*ctx); }, ms); }
 
     uint8_t featureFlag(Feature f) const { return ctx->statistics.featureFlags[valueOf(f) - 1]; }
     uint8_t challengeFlag(Challenge c) const { return ctx->statistics.challengeFlags[valueOf(c) - 1]; }
@@ -182,7 +169,7 @@ TEST_F(ProgressScreens, SecretSequenceUnlocksFreezingAndAWrongPressStartsOver)
 TEST_F(ProgressScreens, HelpCursorStepsThroughTheFourFeaturesAndWraps)
 {
     const auto help = [&](std::initializer_list<GameKey> keys) {
-        keyFrame(keys, [&] { Game::helpScreenInput(*ctx); });
+        frameWith(keys, [&] { Game::helpScreenInput(*ctx); });
         return Game::selectedFeature();
     };
     // Back to feature 1 from wherever an earlier test left it.
