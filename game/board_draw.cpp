@@ -2,9 +2,9 @@
 // a normal game, 24-unit cells over 11 rows in a mini game, the same area.
 #include "game/board_draw.h"
 
-#include "engine/graphics/image.h"
 #include "game/context.h"
 #include "game/draw.h"
+#include "game/text_canvas.h"
 #include "game/texts.h"
 
 #include <cstdio>
@@ -40,29 +40,12 @@ bool rowFull(const int16_t row[kColumns])
 // shared text canvas.
 void renderScore(GameContext& ctx)
 {
-    Image canvas, line;
-    if (!canvas.create(256, 128))
-        return;
-    Font& font = ctx.font;
-    const std::string label = text(ctx, "bg.score");
-    font.setSize(15);
-    font.setColor(0);
-    font.renderText(label.c_str(), &line);
-    canvas.blit(0, 2, &line);
-    font.setColor(0xFFFFFF);
-    font.renderText(label.c_str(), &line);
-    canvas.blit(2, 0, &line);
-
+    TextCanvas canvas(ctx.font, 256, 128);
+    canvas.shadowed(text(ctx, "bg.score"), 15, 0, 2, 2, 0);
     char score[16];
     std::snprintf(score, sizeof score, "%lu", static_cast<unsigned long>(ctx.gameState.score));
-    font.setSize(20);
-    font.setColor(0);
-    font.renderText(score, &line);
-    canvas.blit(0, 42, &line);
-    font.setColor(0xFFFFFF);
-    font.renderText(score, &line);
-    canvas.blit(2, 40, &line);
-    ctx.textures[valueOf(TextureSlot::ScratchText)].setImage(&canvas);
+    canvas.shadowed(score, 20, 0, 42, 2, 40);
+    canvas.into(ctx.textures[valueOf(TextureSlot::ScratchText)]);
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 
 #include "engine/core/app.h"
 #include "engine/data/pack_reader.h"
-#include "engine/graphics/image.h"
 #include "game/context.h"
 #include "game/draw.h"
+#include "game/text_canvas.h"
 #include "game/texts.h"
 
 #include <cstdio>
@@ -137,16 +137,9 @@ bool renderMenuTexts(GameContext& ctx)
         ctx.font.setSize(size);
         int w = 0, h = 0;
         ctx.font.measureText(caption.c_str(), &w, &h);
-        Image canvas, black, white;
-        ctx.font.setColor(0);
-        ctx.font.renderText(caption.c_str(), &black);
-        if (!canvas.create(int(textureSize(uint32_t(w + offset))), int(textureSize(uint32_t(h + offset)))))
-            return false;
-        canvas.blit(0, offset, &black);
-        ctx.font.setColor(0xFFFFFF);
-        ctx.font.renderText(caption.c_str(), &white);
-        canvas.blit(offset, 0, &white);
-        if (!slot(ctx, valueOf(TextureSlot::MenuText) + i).setImage(&canvas))
+        TextCanvas canvas(ctx.font, int(textureSize(uint32_t(w + offset))), int(textureSize(uint32_t(h + offset))));
+        canvas.shadowed(caption, size, 0, offset, offset, 0);
+        if (!canvas.into(slot(ctx, valueOf(TextureSlot::MenuText) + i)))
             return false;
     }
     return true;

@@ -3,11 +3,11 @@
 #include "engine/core/app.h"
 #include "engine/core/timer.h"
 #include "engine/graphics/font.h"
-#include "engine/graphics/image.h"
 #include "engine/graphics/texture.h"
 #include "game/context.h"
 #include "game/draw.h"
 #include "game/ranking.h"
+#include "game/text_canvas.h"
 #include "game/texts.h"
 
 namespace Game {
@@ -31,28 +31,18 @@ int pixelsPerUnit() { return App::platform() == 2 ? 2 : 1; }
 
 // A picture of w x h screen units to render texts into.
 struct Canvas {
-    Canvas(GameContext& c, int w, int h) : ctx(c), k(pixelsPerUnit()) { image.create(w * k, h * k); }
+    Canvas(GameContext& c, int w, int h) : k(pixelsPerUnit()), canvas(c.font, w * k, h * k) {}
 
     // The text in black at (x, y + 2), then in white at (x + dx, y): a shadowed text.
     void text(const std::string& s, int size, int x, int y, int dx = 2)
     {
-        if (s.empty())
-            return;
-        ctx.font.setSize(size * k);
-        for (int pass = 0; pass < 2; ++pass) {
-            Image rendered;
-            ctx.font.setColor(pass == 0 ? 0x000000 : 0xFFFFFF);
-            ctx.font.renderText(s.c_str(), &rendered);
-            if (rendered.width() > 0)
-                image.blit((x + dx * pass) * k, (y + 2 - 2 * pass) * k, &rendered);
-        }
+        canvas.shadowed(s, size * k, x * k, (y + 2) * k, (x + dx) * k, y * k);
     }
 
-    void into(Texture& texture) { texture.setImage(&image); }
+    void into(Texture& texture) { canvas.into(texture); }
 
-    GameContext& ctx;
     int k;
-    Image image;
+    TextCanvas canvas;
 };
 
 void buildTitle(GameContext& ctx, const RankingState& s)
