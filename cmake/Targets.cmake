@@ -1,9 +1,9 @@
-# One static library per source folder: every .cpp of the folder, globbed so that
-# adding a file needs no edit here.
+# One static library per source folder: every .cpp at the top of the folder,
+# globbed so that adding a file needs no edit here. Subfolders are the
+# caller's to add (a program's main/, the platform's backend folders).
 function(tm_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC;PRIVATE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/main/")
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # A folder whose files have not come yet still gives a target to link.
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
@@ -23,7 +23,7 @@ function(tm_test_folder folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(sources)
     add_executable(test_${stem} ${sources})
-    target_link_libraries(test_${stem} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(test_${stem} PRIVATE ${ARG_LIBS} engine_platform_fake GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(test_${stem} DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES LABELS ${stem} ENVIRONMENT "DISPLAY=;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
@@ -31,7 +31,7 @@ function(tm_test_folder folder)
   file(GLOB gui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/gui/*.cpp)
   if(gui_sources)
     add_executable(test_${stem}_gui ${gui_sources})
-    target_link_libraries(test_${stem}_gui PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(test_${stem}_gui PRIVATE ${ARG_LIBS} engine_platform_fake GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(test_${stem}_gui DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES LABELS gui RUN_SERIAL TRUE ENVIRONMENT "SDL_AUDIODRIVER=dummy")

@@ -49,7 +49,7 @@ bool Network::started(bool value, bool set)
     return g_started;
 }
 
-bool Network::connectSocket(int32_t* socket, uint32_t address, uint16_t port)
+bool Network::connectSocket(Platform::Socket* socket, uint32_t address, uint16_t port)
 {
     if (socket == nullptr)
         return false;

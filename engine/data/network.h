@@ -1,6 +1,8 @@
 // network.h -- the process-wide start and end of the socket library, and the
 // one connect routine the TCP client is built around.
 #pragma once
+#include "engine/platform/sockets.h"
+
 #include <cstdint>
 
 class Network {
@@ -22,7 +24,7 @@ public:
     // New TCP socket into *socket (-1 when it cannot be created), no-delay on,
     // then a blocking connect to the address (network order) and port. False on
     // any failure; a socket that was created stays in *socket for the caller.
-    static bool connectSocket(int32_t* socket, uint32_t address, uint16_t port);
+    static bool connectSocket(Platform::Socket* socket, uint32_t address, uint16_t port);
 
 private:
     Network() = default;

@@ -16,10 +16,10 @@ TcpClient::~TcpClient() { close(); }
 
 void TcpClient::close()
 {
-    if (socket_ == -1)
+    if (socket_ == Platform::kNoSocket)
         return;
     Platform::shutdownAndClose(socket_);
-    socket_ = -1;
+    socket_ = Platform::kNoSocket;
 }
 
 bool TcpClient::open(uint32_t address, uint16_t port)
@@ -57,7 +57,7 @@ bool TcpClient::send(const std::string& data)
 {
     if (data.empty())
         return true;
-    if (socket_ == -1)
+    if (socket_ == Platform::kNoSocket)
         return false;
     // One call: whatever the system does not take is not sent again.
     if (Platform::sendOnce(socket_, data.data(), data.size()) >= 0)
@@ -71,7 +71,7 @@ bool TcpClient::receive(std::string* output)
     std::string scratch;
     std::string& out = output != nullptr ? *output : scratch;
     out.clear();
-    if (socket_ == -1)
+    if (socket_ == Platform::kNoSocket)
         return false;
     Platform::Socket s = socket_;
     bool readable = false;

@@ -1,6 +1,8 @@
 // tcp_client.h -- one polled TCP connection: connecting and sending block,
 // receiving waits at most 16 ms and takes at most 256 bytes per call.
 #pragma once
+#include "engine/platform/sockets.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,7 +13,7 @@ public:
     TcpClient(const TcpClient&) = delete;
     TcpClient& operator=(const TcpClient&) = delete;
 
-    bool isOpen() const { return socket_ != -1; }
+    bool isOpen() const { return socket_ != Platform::kNoSocket; }
     // Shuts the connection down both ways and releases it; nothing when closed.
     void close();
     // Connects to "host" (port 80) or "host:port" (port 1..65535); false, closed, on failure.
@@ -28,5 +30,5 @@ private:
     // Creates the socket, switches no-delay on and connects; closes on failure.
     bool open(uint32_t address, uint16_t port);
 
-    int32_t socket_ = -1;
+    Platform::Socket socket_ = Platform::kNoSocket;
 };

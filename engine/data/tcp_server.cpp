@@ -13,7 +13,7 @@ constexpr int kBacklog = 5;
 constexpr uint32_t kLoopback = 0x0100007F; // 127.0.0.1 in network byte order
 } // namespace
 
-TcpServer::TcpServer() : listener_(-1) { clients_.fill(-1); }
+TcpServer::TcpServer() : listener_(Platform::kNoSocket) { clients_.fill(Platform::kNoSocket); }
 
 TcpServer::~TcpServer() { closeAll(); }
 
@@ -22,13 +22,13 @@ bool TcpServer::listen(uint16_t port, bool loopbackOnly)
     // An open listener would otherwise be lost with its descriptor.
     Platform::closeSocket(listener_);
     listener_ = Platform::openTcpSocket();
-    if (listener_ == -1)
+    if (listener_ == Platform::kNoSocket)
         return false;
     uint32_t address = loopbackOnly ? kLoopback : 0;
     if (!Platform::bindAndListen(listener_, address, port, kBacklog)) {
         // Nothing listens: say so rather than keep a dead socket.
         Platform::closeSocket(listener_);
-        listener_ = -1;
+        listener_ = Platform::kNoSocket;
         return false;
     }
     return true;
@@ -36,7 +36,7 @@ bool TcpServer::listen(uint16_t port, bool loopbackOnly)
 
 uint16_t TcpServer::port() const
 {
-    return listener_ == -1 ? 0 : Platform::localPort(listener_);
+    return listener_ == Platform::kNoSocket ? 0 : Platform::localPort(listener_);
 }
 
 int TcpServer::poll(std::string* output)
@@ -44,7 +44,7 @@ int TcpServer::poll(std::string* output)
     std::string scratch;
     std::string& out = output != nullptr ? *output : scratch;
     out.clear();
-    if (listener_ == -1)
+    if (listener_ == Platform::kNoSocket)
         return 0;
 
     // Slot 0 is the listener, slot k the client with id k, when open.
@@ -55,7 +55,7 @@ int TcpServer::poll(std::string* output)
     sockets[n] = listener_;
     ids[n++] = 0;
     for (int id = 1; id <= kMaxClients; ++id) {
-        if (clients_[id - 1] != -1) {
+        if (clients_[id - 1] != Platform::kNoSocket) {
             sockets[n] = clients_[id - 1];
             ids[n++] = id;
         }
@@ -90,8 +90,8 @@ void TcpServer::acceptOne()
     Platform::Socket s = Platform::acceptConnection(listener_);
     if (s == Platform::kNoSocket)
         return;
-    for (int32_t& slot : clients_) {
-        if (slot == -1) {
+    for (Platform::Socket& slot : clients_) {
+        if (slot == Platform::kNoSocket) {
             slot = s;
             return;
         }
@@ -103,8 +103,8 @@ bool TcpServer::sendTo(const std::string& data, int id)
 {
     if (data.empty() || id < 1 || id > kMaxClients)
         return true;
-    int32_t s = clients_[id - 1];
-    if (s == -1)
+    Platform::Socket s = clients_[id - 1];
+    if (s == Platform::kNoSocket)
         return false;
     if (Platform::sendOnce(s, data.data(), data.size()) >= 0)
         return true;
@@ -117,12 +117,12 @@ void TcpServer::closeClient(int id)
     if (id < 1 || id > kMaxClients)
         return;
     Platform::shutdownAndClose(clients_[id - 1]);
-    clients_[id - 1] = -1;
+    clients_[id - 1] = Platform::kNoSocket;
 }
 
 bool TcpServer::isClientConnected(int id) const
 {
-    return id >= 1 && id <= kMaxClients && clients_[id - 1] != -1;
+    return id >= 1 && id <= kMaxClients && clients_[id - 1] != Platform::kNoSocket;
 }
 
 void TcpServer::closeAll()
@@ -130,5 +130,5 @@ void TcpServer::closeAll()
     for (int id = 1; id <= kMaxClients; ++id)
         closeClient(id);
     Platform::shutdownAndClose(listener_);
-    listener_ = -1;
+    listener_ = Platform::kNoSocket;
 }

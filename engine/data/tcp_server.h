@@ -1,6 +1,8 @@
 // tcp_server.h -- the engine's polled TCP server: one listening socket and up to
 // 32 clients, known by ids 1..32, served by one call per frame.
 #pragma once
+#include "engine/platform/sockets.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -38,6 +40,6 @@ private:
     // Accepts one connection into the lowest free id, or closes it when all are taken.
     void acceptOne();
 
-    int32_t listener_;
-    std::array<int32_t, kMaxClients> clients_;
+    Platform::Socket listener_;
+    std::array<Platform::Socket, kMaxClients> clients_;
 };

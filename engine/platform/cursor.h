@@ -14,11 +14,14 @@ void showCursor(bool show);
 // when there is no window.
 bool clientArea(int& originX, int& originY, int& width, int& height);
 
-// Fake cursor and client area for tests: while on, the functions above use
-// these values and move nothing on the real screen.
-void useFakeCursor(bool on);
-void setFakeCursor(int x, int y);
-// A width below 0 means "no window".
-void setFakeClientArea(int originX, int originY, int width, int height);
+// The same functions as a set, so tests can stand a fake cursor behind them.
+struct CursorBackend {
+    bool (*cursorScreenPos)(int&, int&);
+    void (*setCursorScreenPos)(int, int);
+    void (*showCursor)(bool);
+    bool (*clientArea)(int&, int&, int&, int&);
+};
+// Routes every function above to `backend`; null restores the system's.
+void setCursorBackend(const CursorBackend* backend);
 
 } // namespace Platform

@@ -1,6 +1,5 @@
 // dialogs.h -- modal interactions outside the GL picture: message boxes and
-// the window of the engine's own text-input dialog. A scripted mode answers
-// them without a display, for tests.
+// the window of the engine's own text-input dialog.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,7 +31,7 @@ void* openDialogWindow(void* owner, const char* caption, int width, int height);
 bool presentDialog(void* dialog, const uint8_t* rgba, int width, int height);
 // Waits up to timeoutMs for the dialog's next event; other windows' events are
 // kept for the game's message pump. False when none came in time. Gone when
-// the window vanished or the script ran out.
+// the window vanished.
 bool waitDialogEvent(void* dialog, DialogEvent& event, int timeoutMs);
 // Closes the window and gives the GL context current before back its place.
 void closeDialogWindow(void* dialog);
@@ -41,18 +40,16 @@ void closeDialogWindow(void* dialog);
 // fonts-dejavu-core); false when it is not installed.
 bool dialogFontPath(std::string& path);
 
-// Scripted mode: boxes and dialogs open no window. Boxes take the queued
-// answers in order (kBoxFailed when none is left); dialogs take the queued
-// events in order (Gone when none is left). Turning it off drops the queues.
-void scriptDialogs(bool on);
-void scriptBoxAnswer(int answer);
-void scriptDialogEvent(const DialogEvent& event);
-// The caption and text of the last box and the caption of the last dialog
-// shown while scripted, for tests.
-struct ScriptedView {
-    std::string boxCaption, boxText, dialogCaption;
-    int boxes = 0, dialogs = 0, presents = 0;
+// The box and dialog functions above as a set, so tests can answer them
+// from a script without a display.
+struct DialogBackend {
+    int (*showMessageBox)(void*, const char*, const char*, bool);
+    void* (*openDialogWindow)(void*, const char*, int, int);
+    bool (*presentDialog)(void*, const uint8_t*, int, int);
+    bool (*waitDialogEvent)(void*, DialogEvent&, int);
+    void (*closeDialogWindow)(void*);
 };
-const ScriptedView& scriptedView();
+// Routes those functions to `backend`; null restores the system's.
+void setDialogBackend(const DialogBackend* backend);
 
 } // namespace Platform

@@ -33,14 +33,15 @@ bool joystickRead(int id, JoystickState& state);
 // Its capabilities; false when it is absent.
 bool joystickCaps(int id, JoystickCaps& caps);
 
-// Fake devices for tests: while on, the functions above answer from these
-// records instead of the real devices.
-struct FakeJoystick {
-    bool present = false;
-    JoystickCaps caps;
-    JoystickState state;
+// The same functions as a set, so tests can stand fake pads behind them.
+// The routing checks the id range before the set is asked.
+struct JoystickBackend {
+    int (*rescan)();
+    bool (*present)(int id);
+    bool (*read)(int id, JoystickState& state);
+    bool (*caps)(int id, JoystickCaps& caps);
 };
-void useFakeJoysticks(bool on);
-FakeJoystick& fakeJoystick(int id);
+// Routes every function above to `backend`; null restores the system's.
+void setJoystickBackend(const JoystickBackend* backend);
 
 } // namespace Platform

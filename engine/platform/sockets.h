@@ -6,8 +6,9 @@
 
 namespace Platform {
 
-// A socket handle; kNoSocket when none.
-using Socket = int32_t;
+// A socket handle, pointer-wide so that a system whose sockets are handles
+// rather than small numbers fits; kNoSocket when none.
+using Socket = intptr_t;
 constexpr Socket kNoSocket = -1;
 
 // Starts the socket library; nothing to do here, always true.

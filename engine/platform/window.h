@@ -50,7 +50,7 @@ struct WindowBackend {
     void (*windowClientSize)(void*, int&, int&);
     void (*desktopSize)(int&, int&);
 };
-// Routes every function above to `backend`; null restores the window system.
+// Routes every function above to `backend`; null restores the system's.
 void setWindowBackend(const WindowBackend* backend);
 
 } // namespace Platform

@@ -3,7 +3,7 @@
 #include "engine/core/mouse.h"
 #include "engine/core/raw_input.h"
 #include "engine/platform/clock.h"
-#include "engine/platform/cursor.h"
+#include "engine/platform/fake/cursor.h"
 
 #include <gtest/gtest.h>
 

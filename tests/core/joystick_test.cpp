@@ -1,6 +1,6 @@
 // The joystick device over fake pads.
 #include "engine/core/joystick.h"
-#include "engine/platform/joystick.h"
+#include "engine/platform/fake/joystick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Information and yes/no boxes, answered by the scripted dialog backend.
 #include "engine/core/app.h"
 #include "engine/core/raw_input.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "pack_files.h"
 
 #include "engine/data/pack_reader.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/board_draw.h"
 #include "game/draw.h"
 #include "game/overlays.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/core/raw_input.h"
 #include "engine/platform/clock.h"
-#include "engine/platform/joystick.h"
+#include "engine/platform/fake/joystick.h"
 #include "game/context.h"
 #include "game/keys.h"
 #include "game/board.h"

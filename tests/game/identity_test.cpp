@@ -8,6 +8,7 @@
 #include "game/identity.h"
 #include "game/save_file.h"
 #include "online_fixture.h"
+#include "engine/platform/fake/dialogs.h"
 
 #include <chrono>
 #include <cstring>

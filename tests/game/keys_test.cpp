@@ -2,6 +2,7 @@
 // assigned joystick controls and the repeat of the axes.
 #include "game/keys.h"
 #include "game_fixture.h"
+#include "engine/platform/fake/joystick.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "pack_files.h"
 
 #include "engine/core/app.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
+#include "engine/platform/fake/joystick.h"
 
 using GameTest::GameFixture;
 using E = Game::MenuEntry;

@@ -5,7 +5,7 @@
 #pragma once
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/context.h"
 #include "game/game_key.h"
 #include "game/save_file.h"

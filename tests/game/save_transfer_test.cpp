@@ -5,6 +5,7 @@
 #include "game/save_record.h"
 #include "game/save_transfer.h"
 #include "online_fixture.h"
+#include "engine/platform/fake/dialogs.h"
 
 #include <cstring>
 

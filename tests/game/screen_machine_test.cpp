@@ -8,7 +8,7 @@
 #include "pack_files.h"
 
 #include "engine/core/app.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/texts.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "pack_files.h"
 
 #include "engine/core/app.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/context.h"
 #include "game/texts.h"
 

@@ -9,8 +9,9 @@
 
 #include "engine/core/app.h"
 #include "engine/data/pack_reader.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/texts.h"
+#include "engine/platform/fake/joystick.h"
 
 using GameTest::GameFixture;
 

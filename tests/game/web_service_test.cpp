@@ -8,6 +8,7 @@
 #include "online_fixture.h"
 
 #include "tests/temp_dir.h"
+#include "engine/platform/fake/dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "engine/core/raw_input.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/input_dialog.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The game's own exchanges against the real service: upload, download on a
 // fresh context, a refused password, the first-run claim and the ranking,
 // each driven a step at a time as the screens drive them.
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/context.h"
 #include "game/ranking.h"
 #include "game/save_file.h"

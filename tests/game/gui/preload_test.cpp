@@ -6,7 +6,7 @@
 
 #include "engine/core/app.h"
 #include "engine/data/pack_reader.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 #include "engine/sound/sound.h"
 #include "game/context.h"
 #include "game/preload.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/app.h"
 #include "engine/core/raw_input.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/callbacks.h"
 #include "game/context.h"
 #include "game/keys.h"

@@ -5,7 +5,7 @@
 #include "../pack_files.h"
 
 #include "engine/core/raw_input.h"
-#include "engine/platform/dialogs.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/keys.h"
 #include "game/pad_setup.h"
 #include "game/texts.h"

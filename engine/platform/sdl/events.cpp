@@ -1,7 +1,7 @@
-// events_sdl.cpp -- translation of SDL events into the engine's window
+// events.cpp -- translation of SDL events into the engine's window
 // messages: keys through a keycode table, buttons, wheel, focus, size, close.
 // Events the engine ignores are dropped here and never reach the pump.
-#include "engine/platform/events_sdl.h"
+#include "engine/platform/sdl/events.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
-// joystick_sdl.cpp -- game pads through SDL's joystick API, translated to the
+// joystick.cpp -- game pads through SDL's joystick API, translated to the
 // engine's conventions (unsigned axes, hat angles, centred hat as no direction).
-#include "engine/platform/joystick.h"
+#include "engine/platform/backend.h"
 
 #include <SDL.h>
 
@@ -14,8 +14,6 @@ struct Slot {
 };
 
 Slot g_slots[kMaxJoysticks];
-bool g_fake = false;
-FakeJoystick g_fakes[kMaxJoysticks];
 
 bool ensureSubsystem()
 {
@@ -49,16 +47,8 @@ uint32_t hatToPov(Uint8 hat)
     }
 }
 
-} // namespace
-
-int joystickRescan()
+int sdlRescan()
 {
-    if (g_fake) {
-        int n = 0;
-        for (auto& f : g_fakes)
-            n += f.present ? 1 : 0;
-        return n;
-    }
     if (!ensureSubsystem())
         return 0;
     SDL_JoystickUpdate();
@@ -91,23 +81,11 @@ int joystickRescan()
     return present;
 }
 
-bool joystickPresent(int id)
-{
-    if (id < 0 || id >= kMaxJoysticks)
-        return false;
-    if (g_fake)
-        return g_fakes[id].present;
-    return openHandle(id) != nullptr;
-}
+bool sdlPresent(int id) { return openHandle(id) != nullptr; }
 
-bool joystickRead(int id, JoystickState& state)
+// The routing has checked that the device is present.
+bool sdlRead(int id, JoystickState& state)
 {
-    if (!joystickPresent(id))
-        return false;
-    if (g_fake) {
-        state = g_fakes[id].state;
-        return true;
-    }
     SDL_Joystick* j = openHandle(id);
     SDL_JoystickUpdate();
     state = JoystickState{};
@@ -123,14 +101,8 @@ bool joystickRead(int id, JoystickState& state)
     return true;
 }
 
-bool joystickCaps(int id, JoystickCaps& caps)
+bool sdlCaps(int id, JoystickCaps& caps)
 {
-    if (!joystickPresent(id))
-        return false;
-    if (g_fake) {
-        caps = g_fakes[id].caps;
-        return true;
-    }
     SDL_Joystick* j = openHandle(id);
     caps = JoystickCaps{};
     int axes = SDL_JoystickNumAxes(j);
@@ -143,11 +115,8 @@ bool joystickCaps(int id, JoystickCaps& caps)
     return true;
 }
 
-void useFakeJoysticks(bool on) { g_fake = on; }
+} // namespace
 
-FakeJoystick& fakeJoystick(int id)
-{
-    return g_fakes[id < 0 ? 0 : (id >= kMaxJoysticks ? kMaxJoysticks - 1 : id)];
-}
+const JoystickBackend kSystemJoysticks = {sdlRescan, sdlPresent, sdlRead, sdlCaps};
 
 } // namespace Platform

@@ -1,6 +1,5 @@
-// window_sdl.cpp -- the game window and its OpenGL context on SDL2, and the
-// switch that lets tests put a fake behind the same functions.
-#include "engine/platform/window.h"
+// window.cpp -- the game window and its OpenGL context on SDL2.
+#include "engine/platform/backend.h"
 
 #include "engine/platform/latin1.h"
 
@@ -124,43 +123,13 @@ void sdlDesktopSize(int& width, int& height)
     }
 }
 
-const WindowBackend kSdl = {
+} // namespace
+
+const WindowBackend kSystemWindow = {
     sdlCreateGlWindow, sdlCreateGlContext, sdlMakeGlCurrent, sdlCurrentGlWindow,
     sdlCurrentGlContext, sdlDeleteGlContext, sdlDestroyWindow, sdlShowWindow,
     sdlSwapGlWindow, sdlSetWindowBounds, sdlSetWindowMinimumSize, sdlWindowClientSize,
     sdlDesktopSize,
 };
-
-const WindowBackend* g_backend = &kSdl;
-
-} // namespace
-
-void setWindowBackend(const WindowBackend* backend) { g_backend = backend ? backend : &kSdl; }
-
-void* createGlWindow(const char* title, int width, int height, int samples)
-{
-    return g_backend->createGlWindow(title, width, height, samples);
-}
-void* createGlContext(void* window) { return g_backend->createGlContext(window); }
-bool makeGlCurrent(void* window, void* context) { return g_backend->makeGlCurrent(window, context); }
-void* currentGlWindow() { return g_backend->currentGlWindow(); }
-void* currentGlContext() { return g_backend->currentGlContext(); }
-void deleteGlContext(void* context) { g_backend->deleteGlContext(context); }
-void destroyWindow(void* window) { g_backend->destroyWindow(window); }
-void showWindow(void* window) { g_backend->showWindow(window); }
-bool swapGlWindow(void* window) { return g_backend->swapGlWindow(window); }
-void setWindowBounds(void* window, int x, int y, int width, int height)
-{
-    g_backend->setWindowBounds(window, x, y, width, height);
-}
-void setWindowMinimumSize(void* window, int width, int height)
-{
-    g_backend->setWindowMinimumSize(window, width, height);
-}
-void windowClientSize(void* window, int& width, int& height)
-{
-    g_backend->windowClientSize(window, width, height);
-}
-void desktopSize(int& width, int& height) { g_backend->desktopSize(width, height); }
 
 } // namespace Platform

@@ -1,5 +1,5 @@
 // Translation of SDL events into window messages, on SDL's dummy video driver.
-#include "engine/platform/events_sdl.h"
+#include "engine/platform/sdl/events.h"
 #include "engine/platform/messages.h"
 
 #include <gtest/gtest.h>

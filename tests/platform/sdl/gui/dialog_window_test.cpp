@@ -2,7 +2,7 @@
 // events, the game window's are kept for the message pump, and closing it
 // gives the GL context back.
 #include "engine/platform/dialogs.h"
-#include "engine/platform/events_sdl.h"
+#include "engine/platform/sdl/events.h"
 #include "engine/platform/messages.h"
 #include "engine/platform/window.h"
 

@@ -1,4 +1,4 @@
-// events_sdl.h -- the one translation of SDL events into engine messages,
+// events.h -- the one translation of SDL events into engine messages,
 // shared by the message pump and the dialog's modal loop. Platform only.
 #pragma once
 #include "engine/platform/messages.h"

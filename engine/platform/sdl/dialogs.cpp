@@ -1,11 +1,8 @@
-// dialogs_sdl.cpp -- message boxes through SDL_ShowMessageBox and the dialog
-// window as a plain SDL window with a software surface; plus the scripted
-// mode that stands in for both in tests.
-#include "engine/platform/dialogs.h"
-
-#include "engine/platform/events_sdl.h"
+// dialogs.cpp -- message boxes through SDL_ShowMessageBox and the dialog
+// window as a plain SDL window with a software surface.
+#include "engine/platform/backend.h"
 #include "engine/platform/latin1.h"
-#include "engine/platform/window.h"
+#include "engine/platform/sdl/events.h"
 
 #include <deque>
 
@@ -15,51 +12,12 @@ namespace Platform {
 
 namespace {
 
-struct Script {
-    bool on = false;
-    std::deque<int> answers;
-    std::deque<DialogEvent> events;
-    ScriptedView view;
-};
-Script& script()
-{
-    static Script s;
-    return s;
-}
-// A token standing for the dialog window while scripted.
-int g_scriptedDialog = 0;
-
 struct DialogWindow {
     SDL_Window* window = nullptr;
     void* glWindow = nullptr;   // the GL window and context current before,
     void* glContext = nullptr;  // given back on close
     std::deque<uint8_t> typed;  // characters of a text event not yet handed out
 };
-
-int scriptedBox(const char* caption, const char* text)
-{
-    Script& s = script();
-    s.view.boxCaption = caption;
-    s.view.boxText = text;
-    ++s.view.boxes;
-    if (s.answers.empty())
-        return kBoxFailed;
-    int answer = s.answers.front();
-    s.answers.pop_front();
-    return answer;
-}
-
-bool scriptedEvent(DialogEvent& event)
-{
-    Script& s = script();
-    if (s.events.empty()) {
-        event = DialogEvent{};
-        return true;
-    }
-    event = s.events.front();
-    s.events.pop_front();
-    return true;
-}
 
 // The window an input or window event belongs to; 0 for other events.
 Uint32 windowOf(const SDL_Event& e)
@@ -120,12 +78,8 @@ bool dialogEventOf(DialogWindow& d, const SDL_Event& e, DialogEvent& event)
     }
 }
 
-} // namespace
-
-int showMessageBox(void* owner, const char* caption, const char* text, bool question)
+int sdlShowMessageBox(void* owner, const char* caption, const char* text, bool question)
 {
-    if (script().on)
-        return scriptedBox(caption, text);
     static const SDL_MessageBoxButtonData kYesNo[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kBoxYes, "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kBoxNo, "No"},
@@ -151,13 +105,8 @@ int showMessageBox(void* owner, const char* caption, const char* text, bool ques
     return pressed;
 }
 
-void* openDialogWindow(void* owner, const char* caption, int width, int height)
+void* sdlOpenDialogWindow(void* owner, const char* caption, int width, int height)
 {
-    if (script().on) {
-        script().view.dialogCaption = caption;
-        ++script().view.dialogs;
-        return &g_scriptedDialog;
-    }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     auto* d = new DialogWindow;
@@ -180,12 +129,8 @@ void* openDialogWindow(void* owner, const char* caption, int width, int height)
     return d;
 }
 
-bool presentDialog(void* dialog, const uint8_t* rgba, int width, int height)
+bool sdlPresentDialog(void* dialog, const uint8_t* rgba, int width, int height)
 {
-    if (dialog == &g_scriptedDialog) {
-        ++script().view.presents;
-        return true;
-    }
     if (dialog == nullptr || rgba == nullptr)
         return false;
     auto* d = static_cast<DialogWindow*>(dialog);
@@ -198,10 +143,8 @@ bool presentDialog(void* dialog, const uint8_t* rgba, int width, int height)
     return ok;
 }
 
-bool waitDialogEvent(void* dialog, DialogEvent& event, int timeoutMs)
+bool sdlWaitDialogEvent(void* dialog, DialogEvent& event, int timeoutMs)
 {
-    if (dialog == &g_scriptedDialog)
-        return scriptedEvent(event);
     event = DialogEvent{};
     if (dialog == nullptr)
         return true;
@@ -221,15 +164,20 @@ bool waitDialogEvent(void* dialog, DialogEvent& event, int timeoutMs)
     }
 }
 
-void closeDialogWindow(void* dialog)
+void sdlCloseDialogWindow(void* dialog)
 {
-    if (dialog == nullptr || dialog == &g_scriptedDialog)
+    if (dialog == nullptr)
         return;
     auto* d = static_cast<DialogWindow*>(dialog);
     SDL_DestroyWindow(d->window);
     makeGlCurrent(d->glWindow, d->glContext);
     delete d;
 }
+
+} // namespace
+
+const DialogBackend kSystemDialogs = {sdlShowMessageBox, sdlOpenDialogWindow, sdlPresentDialog,
+                                      sdlWaitDialogEvent, sdlCloseDialogWindow};
 
 bool dialogFontPath(std::string& path)
 {
@@ -247,17 +195,5 @@ bool dialogFontPath(std::string& path)
     path.clear();
     return false;
 }
-
-void scriptDialogs(bool on)
-{
-    Script& s = script();
-    s.on = on;
-    s.answers.clear();
-    s.events.clear();
-    s.view = ScriptedView{};
-}
-void scriptBoxAnswer(int answer) { script().answers.push_back(answer); }
-void scriptDialogEvent(const DialogEvent& event) { script().events.push_back(event); }
-const ScriptedView& scriptedView() { return script().view; }
 
 } // namespace Platform

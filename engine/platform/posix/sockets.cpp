@@ -23,6 +23,9 @@ sockaddr_in ipv4(uint32_t address, uint16_t port)
     sa.sin_port = htons(port);
     return sa;
 }
+
+// Sockets are file descriptors here; the handle type is wider than one.
+int fd(Socket s) { return int(s); }
 } // namespace
 
 bool socketsStartup() { return true; }
@@ -59,43 +62,43 @@ Socket openTcpSocket()
 bool setNoDelay(Socket s)
 {
     int one = 1;
-    return setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
+    return setsockopt(fd(s), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
 }
 
 bool connectTo(Socket s, uint32_t address, uint16_t port)
 {
     sockaddr_in sa = ipv4(address, port);
-    if (connect(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
+    if (connect(fd(s), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) == 0)
         return true;
     if (errno != EINTR)
         return false;
     // Interrupted: the handshake goes on; wait for its outcome.
-    pollfd p{s, POLLOUT, 0};
+    pollfd p{fd(s), POLLOUT, 0};
     while (poll(&p, 1, -1) < 0) {
         if (errno != EINTR)
             return false;
     }
     int error = 0;
     socklen_t len = sizeof error;
-    return getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+    return getsockopt(fd(s), SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
 }
 
 bool bindAndListen(Socket s, uint32_t address, uint16_t port, int backlog)
 {
     int one = 1;
-    if (setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
+    if (setsockopt(fd(s), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
         return false;
     sockaddr_in sa = ipv4(address, port);
-    if (bind(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0)
+    if (bind(fd(s), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0)
         return false;
-    return listen(s, backlog) == 0;
+    return listen(fd(s), backlog) == 0;
 }
 
 uint16_t localPort(Socket s)
 {
     sockaddr_in sa{};
     socklen_t len = sizeof sa;
-    if (getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) != 0 || sa.sin_family != AF_INET)
+    if (getsockname(fd(s), reinterpret_cast<sockaddr*>(&sa), &len) != 0 || sa.sin_family != AF_INET)
         return 0;
     return ntohs(sa.sin_port);
 }
@@ -104,7 +107,7 @@ Socket acceptConnection(Socket listener)
 {
     int s;
     do {
-        s = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        s = accept4(fd(listener), nullptr, nullptr, SOCK_CLOEXEC);
     } while (s < 0 && errno == EINTR);
     return s < 0 ? kNoSocket : Socket(s);
 }
@@ -113,7 +116,7 @@ int64_t sendOnce(Socket s, const void* data, size_t size)
 {
     ssize_t n;
     do {
-        n = send(s, data, size, MSG_NOSIGNAL);
+        n = send(fd(s), data, size, MSG_NOSIGNAL);
     } while (n < 0 && errno == EINTR);
     return n < 0 ? -1 : int64_t(n);
 }
@@ -122,7 +125,7 @@ int64_t receiveOnce(Socket s, void* buffer, size_t size)
 {
     ssize_t n;
     do {
-        n = recv(s, buffer, size, 0);
+        n = recv(fd(s), buffer, size, 0);
     } while (n < 0 && errno == EINTR);
     return n < 0 ? -1 : int64_t(n);
 }
@@ -131,7 +134,7 @@ int waitReadable(const Socket* sockets, bool* readable, size_t n, int timeoutMs)
 {
     std::vector<pollfd> fds(n);
     for (size_t i = 0; i < n; ++i) {
-        fds[i] = pollfd{sockets[i], POLLIN, 0};
+        fds[i] = pollfd{fd(sockets[i]), POLLIN, 0};
         readable[i] = false;
     }
     int count = poll(fds.data(), nfds_t(n), timeoutMs);
@@ -152,14 +155,14 @@ void shutdownAndClose(Socket s)
 {
     if (s == kNoSocket)
         return;
-    shutdown(s, SHUT_RDWR);
-    close(s);
+    shutdown(fd(s), SHUT_RDWR);
+    close(fd(s));
 }
 
 void closeSocket(Socket s)
 {
     if (s != kNoSocket)
-        close(s);
+        close(fd(s));
 }
 
 } // namespace Platform
