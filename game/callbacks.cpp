@@ -20,7 +20,7 @@
 
 namespace Game {
 
-void init(GameContext& ctx)
+int init(GameContext& ctx)
 {
     Texture::setDefaultFilter(TextureFilterLinear);
     Light::setLightingEnabled(true);
@@ -45,6 +45,7 @@ void init(GameContext& ctx)
     Network::instance().startup();
     ctx.frameTimer.reset();
     setFixedKeys(ctx);
+    return 0;
 }
 
 void pauseOnDeactivate(GameContext& ctx, bool inactive)
@@ -62,10 +63,10 @@ void pauseOnDeactivate(GameContext& ctx, bool inactive)
     }
 }
 
-void initCallback()
+int initCallback()
 {
     Joystick::scan(true);
-    init(context());
+    return init(context());
 }
 
 void frameCallback(int32_t deltaMs)

@@ -8,8 +8,9 @@ struct GameContext;
 
 namespace Game {
 
-// The run loop's init callback: a forced joystick scan, then Game::init.
-void initCallback();
+// The run loop's init callback: a forced joystick scan, then Game::init;
+// returns what Game::init returns.
+int initCallback();
 // The run loop's frame callback: a new key-answer cache, the joystick's
 // repeat counters advanced by deltaMs, then one frame of the game.
 void frameCallback(int32_t deltaMs);
@@ -21,8 +22,9 @@ void activationCallback(bool inactive);
 
 // Start-up: linear filtering, one white light, the first screen, the save
 // loaded, key repeat 400/50 ms, the random seed, audio and sockets, and the
-// fixed keyboard keys.
-void init(GameContext& ctx);
+// fixed keyboard keys. Returns 0: every step that can fail falls back on
+// its own (defaults for the save, silence, online screens that fail later).
+int init(GameContext& ctx);
 // The deactivation handling without the pausing of the frame timer: during
 // play the game is saved and the menu opens on its third entry; on any
 // other screen the frame and screen timers restart.

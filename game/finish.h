@@ -9,5 +9,7 @@ namespace Game {
 // with a falling piece, marks a finished or test-mode mini game as not to be
 // continued, and writes "save.bin".
 void finishAndSave(GameContext& ctx);
+// The same operation under its second name.
+inline void finishAndSaveContext(GameContext& ctx) { finishAndSave(ctx); }
 
 } // namespace Game

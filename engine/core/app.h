@@ -112,7 +112,7 @@ public:
     };
     static InputDialogState& inputDialogState();
 
-    using InitCallback = void (*)();
+    using InitCallback = int (*)(); // its result is not used
     using FrameCallback = void (*)(int32_t elapsedMs);
     using ExitCallback = void (*)();
     // The run loop, with the window code in engine/graphics: creates the window

@@ -117,20 +117,30 @@ TEST_F(Progress, FinishingAGameThatEndsOnItsLastSpawnLeavesNothingToContinue)
     EXPECT_EQ(ctx->gameState.noGameToContinue, 1);
 }
 
+// Both names of the operation complete the landing and write the save.
 TEST_F(Progress, FinishingWritesTheSaveFile)
 {
-    Game::resetSave(*ctx);
-    ctx->gameState.noGameToContinue = 0;
-    ctx->gameState.score = 321;
-    fillRow(20, 3);
-    ctx->playState = PlayState::Falling;
-    Game::finishAndSave(*ctx);
+    for (void (*finish)(GameContext&) : {Game::finishAndSave, Game::finishAndSaveContext}) {
+        Game::resetSave(*ctx);
+        ctx->gameState.noGameToContinue = 0;
+        ctx->gameState.score = 321;
+        fillRow(20, 3);
+        placePiece(1, 3, 10);
+        ctx->playState = PlayState::Landed;
+        finish(*ctx);
+        EXPECT_EQ(ctx->playState, PlayState::Falling);
 
-    auto loaded = std::make_unique<GameContext>();
-    Game::loadSaveFile(*loaded);
-    EXPECT_EQ(loaded->gameState.score, 321u);
-    EXPECT_EQ(loaded->gameState.noGameToContinue, 0);
-    EXPECT_EQ(loaded->gameState.board[20][0], 1);
+        auto loaded = std::make_unique<GameContext>();
+        Game::loadSaveFile(*loaded);
+        EXPECT_EQ(loaded->gameState.score, 321u);
+        EXPECT_EQ(loaded->gameState.noGameToContinue, 0);
+        EXPECT_EQ(loaded->gameState.board[20][0], 1);
+        int filled = 0;
+        for (const auto& row : loaded->gameState.board)
+            for (uint8_t cell : row)
+                filled += cell != 0 ? 1 : 0;
+        EXPECT_EQ(filled, 9 + 4) << "the landing piece is locked";
+    }
 }
 
 } // namespace

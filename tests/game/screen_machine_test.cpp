@@ -261,13 +261,15 @@ TEST_F(ScreenMachine, InitStartsAtThePreloadWithTheFixedKeysAndTheFirstTheme)
     std::memset(ctx->keyCodes, 0, sizeof ctx->keyCodes);
     ctx->screen = GameScreen::Menu;
     ctx->playState = PlayState::ClearRows;
-    Game::init(*ctx);
+    EXPECT_EQ(Game::init(*ctx), 0);
     EXPECT_EQ(ctx->screen, GameScreen::PreloadStart);
     EXPECT_EQ(ctx->playState, PlayState::Spawn);
     const uint8_t keys[] = {'A', 'Z', 'E', 'R', 'T', 'Y', 0x0D, 0x08, 0x26, 0x28, 0x25, 0x27};
     EXPECT_EQ(std::memcmp(ctx->keyCodes, keys, sizeof keys), 0);
     EXPECT_TRUE(saved()) << "a missing save is replaced by the defaults";
     EXPECT_EQ(ctx->gameState.themePack, 1);
+    // The run loop's callback hands on what the game's start-up returns.
+    EXPECT_EQ(Game::initCallback(), 0);
 }
 
 } // namespace

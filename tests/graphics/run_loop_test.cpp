@@ -57,10 +57,11 @@ struct Record {
 };
 Record g_rec;
 
-void onInit()
+int onInit()
 {
     ++g_rec.inits;
     g_rec.quitAtInit = App::quitting();
+    return 0;
 }
 void onExit() { ++g_rec.exits; }
 void onFrame(int32_t ms)

@@ -12,7 +12,11 @@ namespace {
 int g_inits = 0, g_frames = 0, g_exits = 0;
 uint32_t g_seen = 0;
 
-void onInit() { ++g_inits; }
+int onInit()
+{
+    ++g_inits;
+    return 0;
+}
 void onExit() { ++g_exits; }
 void onFrame(int32_t ms)
 {
