@@ -15,11 +15,16 @@ namespace Game {
 
 const char kVersion[] = "2.82";
 
-int main(int argc, char** argv)
+void gameStaticInit()
 {
     App::instance();
     Screen::instance();
-    context();  // the one context exists before anything runs
+    context();
+}
+
+int main(int argc, char** argv)
+{
+    gameStaticInit();
     char title[64];
     std::snprintf(title, sizeof title, "T-Melquist v%s", kVersion);
     App::setTitle(title);

@@ -22,7 +22,7 @@ constexpr int32_t kRepeatIntervalMs = 50;
 constexpr int kAxisControls = JoystickControl::LastAxis - JoystickControl::FirstAxis + 1;
 
 // The answers of the current frame.
-std::map<uint16_t, bool>& answerCache()
+std::map<uint16_t, bool>& keyAnswerCache()
 {
     static std::map<uint16_t, bool> cache;
     return cache;
@@ -36,7 +36,7 @@ struct AxisRepeat {
     Timer timer;
 };
 
-AxisRepeat& axisRepeat(int index)
+AxisRepeat& axisRepeatState(int index)
 {
     static AxisRepeat states[kAxisControls];
     return states[index];
@@ -48,7 +48,7 @@ bool axisControlPressed(Joystick& joystick, uint8_t control)
     const int32_t value = joystick.axis(Joystick::AxisX + uint32_t(index / 2));
     const bool active = index % 2 == 0 ? value < 64 : value > 192;
 
-    AxisRepeat& a = axisRepeat(index);
+    AxisRepeat& a = axisRepeatState(index);
     uint8_t step = 1;
     if (active != a.last) {
         a.state = 0;
@@ -93,7 +93,7 @@ void setFixedKeys(GameContext& ctx)
 
 bool queryKey(GameContext& ctx, GameKey key, bool clear, bool allowJoystick)
 {
-    std::map<uint16_t, bool>& cache = answerCache();
+    std::map<uint16_t, bool>& cache = keyAnswerCache();
     if (clear) {
         cache.clear();
         return false;

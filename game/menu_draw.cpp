@@ -20,10 +20,10 @@ constexpr uint32_t kTipStayUntilMs = 5000;
 constexpr uint32_t kTipEndMs = 6000;
 
 struct Tip {
-    uint16_t number = 0;
-    uint32_t width = 0;  // 0: no tip on its way
-    Timer timer;
-    Texture texture;
+    uint16_t tipNumber = 0;
+    uint32_t tipWidth = 0;  // 0: no tip on its way
+    Timer tipTimer;
+    Texture tipTexture;
 };
 
 Tip& tip()
@@ -61,15 +61,15 @@ void drawHighlight(GameContext& ctx, int32_t y)
 
 void prepareTip(GameContext& ctx, Tip& t)
 {
-    t.number = t.number + 1 > kTipCount ? 1 : uint16_t(t.number + 1);
-    std::string line = text(ctx, "menu.float." + std::to_string(t.number));
+    t.tipNumber = t.tipNumber + 1 > kTipCount ? 1 : uint16_t(t.tipNumber + 1);
+    std::string line = text(ctx, "menu.float." + std::to_string(t.tipNumber));
     if (!ctx.serverMessage.empty())
         line += "\n" + ctx.serverMessage;
     TextCanvas canvas(ctx.font, 512, 64);
-    t.width = uint32_t(canvas.measure(line, 12));
+    t.tipWidth = uint32_t(canvas.measure(line, 12));
     canvas.shadowed(line, 24, 0, 4, 4, 0);
-    canvas.into(t.texture);
-    t.timer.reset();
+    canvas.into(t.tipTexture);
+    t.tipTimer.reset();
 }
 
 // Slides in for a second, stays until 5 s, slides out until 6 s; the next
@@ -77,21 +77,21 @@ void prepareTip(GameContext& ctx, Tip& t)
 void drawTip(GameContext& ctx)
 {
     Tip& t = tip();
-    if (t.width == 0)
+    if (t.tipWidth == 0)
         prepareTip(ctx, t);
-    if (t.width == 0)
+    if (t.tipWidth == 0)
         return;
-    const uint32_t ms = t.timer.elapsedMs();
+    const uint32_t ms = t.tipTimer.elapsedMs();
     if (ms >= kTipEndMs) {
-        t.width = 0;
+        t.tipWidth = 0;
         return;
     }
-    float x = float(t.width);
+    float x = float(t.tipWidth);
     if (ms < kTipSlideMs)
-        x = float(t.width) * 0.001f * float(ms);
+        x = float(t.tipWidth) * 0.001f * float(ms);
     else if (ms > kTipStayUntilMs)
-        x = float(t.width) * (1.0f - float(ms - kTipStayUntilMs) * 0.001f);
-    drawTextureAt(0, &t.texture, 475 - int32_t(x), 40, 256, 32);
+        x = float(t.tipWidth) * (1.0f - float(ms - kTipStayUntilMs) * 0.001f);
+    drawTextureAt(0, &t.tipTexture, 475 - int32_t(x), 40, 256, 32);
 }
 
 } // namespace

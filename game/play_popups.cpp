@@ -24,7 +24,7 @@ constexpr Centre kCentres[kKinds + 1] = {{0, 0}, {232, 127}, {398, 96}, {413, 12
 // Indexed by kind 1..5; slot 0 is unused.
 struct Popups {
     bool active[kKinds + 1] = {};
-    Timer timers[kKinds + 1];
+    Timer popupTimers[kKinds + 1];
 };
 
 Popups& popups()
@@ -45,7 +45,7 @@ bool playPopup(GameContext& ctx, PlayPopup kind, bool show)
         if (!validKind(k))
             return false;
         p.active[k] = true;
-        p.timers[k].reset();
+        p.popupTimers[k].reset();
         if (kind == PlayPopup::Combo)
             playSound(ctx, GameSound::Combo);
         else if (kind == PlayPopup::Quad)
@@ -57,7 +57,7 @@ bool playPopup(GameContext& ctx, PlayPopup kind, bool show)
         if (!p.active[i])
             continue;
         any = true;
-        uint32_t t = p.timers[i].elapsedMs();
+        uint32_t t = p.popupTimers[i].elapsedMs();
         if (i == valueOf(PlayPopup::RandomStart)) {
             if (t <= kRandomStartDelayMs)
                 continue;  // waits, not yet shown

@@ -12,7 +12,7 @@ constexpr int kQuadVertices = 6;
 
 // Two triangles; the top edge (y = 0) has v = 1 because textures are stored
 // with their rows flipped, so v = 1 shows the image's top row.
-const Vertex kQuad[kQuadVertices] = {
+const Vertex spriteQuadTemplate[kQuadVertices] = {
     {1, 1, 0, 0, 1, 1, 0, 0},
     {1, 0, 0, 0, 1, 1, -1, 0},
     {0, 1, 0, 0, 1, 0, 0, 0},
@@ -41,7 +41,7 @@ float sizeOrZero(float v) { return v >= 0.0f ? v : 0.0f; }
 
 } // namespace
 
-const Vertex* Sprite::quadTemplate() { return kQuad; }
+const Vertex* Sprite::quadTemplate() { return spriteQuadTemplate; }
 
 float Sprite::aspect() { return Screen::aspect(); }
 
@@ -67,7 +67,7 @@ bool Sprite::makeQuad()
         if (!made)
             return false;
     }
-    std::memcpy(mutableVertices(), kQuad, sizeof kQuad);
+    std::memcpy(mutableVertices(), spriteQuadTemplate, sizeof spriteQuadTemplate);
     return true;
 }
 
@@ -132,8 +132,8 @@ void Sprite::setUvRect(float left, float top, float right, float bottom)
         return;
     Vertex* v = mutableVertices();
     for (int i = 0; i < kQuadVertices; ++i) {
-        v[i].u = kQuad[i].u == 1 ? right : left;
-        v[i].v = kQuad[i].v == 1 ? 1.0f - top : 1.0f - bottom;
+        v[i].u = spriteQuadTemplate[i].u == 1 ? right : left;
+        v[i].v = spriteQuadTemplate[i].v == 1 ? 1.0f - top : 1.0f - bottom;
     }
 }
 
@@ -158,7 +158,7 @@ void Sprite::placeIn(float fieldOfView, float aspect)
     const float w = h * width_, hh = h * height_;
     Vertex* v = mutableVertices();
     for (int i = 0; i < kQuadVertices; ++i) {
-        v[i].x = w * (kQuad[i].x - anchorX_);
-        v[i].y = hh * (kQuad[i].y - anchorY_);
+        v[i].x = w * (spriteQuadTemplate[i].x - anchorX_);
+        v[i].y = hh * (spriteQuadTemplate[i].y - anchorY_);
     }
 }
