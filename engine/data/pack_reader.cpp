@@ -128,10 +128,14 @@ bool PackReader::readBlock(const std::string& name, std::string& output, uint32_
 bool PackReader::readEntry(const std::string& name, std::string& output)
 {
     output.clear();
+    const PackEntry* e = file_ ? find(name) : nullptr;
+    if (!e)
+        return false;
+    // All K blocks or nothing: the blocks before a damaged one are not the entry.
     std::string block;
-    for (uint32_t n = 1; readBlock(name, block, n); ++n) {
-        if (output.size() + block.size() > kMaxEntryBytes) {
-            output.clear();
+    for (uint32_t n = 1; n <= e->blockCount; ++n) {
+        if (!readBlock(name, block, n) || output.size() + block.size() > kMaxEntryBytes) {
+            std::string().swap(output);
             return false;
         }
         output += block;

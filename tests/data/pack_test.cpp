@@ -303,6 +303,76 @@ TEST_F(Packs, DamagedPacksAreRefused)
     }
 }
 
+// One damaged place in a pack of three blocks: an entry read is whole or it
+// fails, never the blocks before the damage passed off as the entry; a range
+// is true only when every block it covers was read.
+TEST_F(Packs, DamageAnywhereFailsTheWholeEntry)
+{
+    const uint32_t B = 1000;
+    const std::string data = sample(2500);
+    ASSERT_TRUE(writePack({{"e", data}}, "", B));
+    const std::string good = slurp(pack);
+    PackReader probe;
+    ASSERT_TRUE(probe.open(pack));
+    const PackEntry e = probe.entries()[0];
+    ASSERT_EQ(e.blockCount, 3u);
+    size_t blockAt[3] = {e.dataOffset};
+    for (int k = 1; k < 3; ++k)
+        blockAt[k] = blockAt[k - 1] + PackFormat::getBe16(reinterpret_cast<const uint8_t*>(good.data())
+                                                          + e.sizeTableOffset + 2 * (k - 1));
+    const size_t indexAt = good.size() - 6 - 128;
+    auto flipped = [&](size_t at) {
+        std::string s = good;
+        s[at] = char(~s[at]);
+        return s;
+    };
+    auto with = [&](size_t at, std::string bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool opens;
+        bool blockReads[3]; // whether a range over each block alone still reads
+    } cases[] = {
+        {"first block", flipped(blockAt[0] + 20), true, {false, true, true}},
+        {"middle block", flipped(blockAt[1] + 20), true, {true, false, true}},
+        {"last block", flipped(blockAt[2] + 20), true, {true, true, false}},
+        {"middle block's zlib header", flipped(blockAt[1]), true, {true, false, true}},
+        {"size table: middle block stored as 0", with(e.sizeTableOffset + 2, std::string(2, '\0')), true,
+         {true, false, false}},
+        {"index: one block more than stored", with(indexAt + 122, std::string("\x00\x04", 2)), true, {true, true, true}},
+        {"index: data offset moved", with(indexAt + 114, std::string("\x00\x00\x00\x07", 4)), true, {false, false, false}},
+        {"trailer", with(good.size() - 6, "79"), false, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::write(pack, c.bytes);
+        PackReader r;
+        ASSERT_EQ(r.open(pack), c.opens);
+        std::string out = "old";
+        EXPECT_FALSE(r.readEntry("e", out));
+        EXPECT_TRUE(out.empty()) << out.size() << " bytes passed off as the entry";
+        bool all = true;
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t length = k < 2 ? B : 500;
+            EXPECT_EQ(r.readRange("e", out, k * B, length), c.blockReads[k]) << "block " << k + 1;
+            if (c.blockReads[k]) {
+                EXPECT_EQ(out, data.substr(k * B, length)) << "block " << k + 1;
+            }
+            all = all && c.blockReads[k];
+        }
+        EXPECT_EQ(r.readRange("e", out, 0, 2500), all);
+        EXPECT_EQ(r.readRange("e", out, 500, 1600), all);
+        if (!all) {
+            EXPECT_LT(out.size(), 1600u) << "a short range keeps what it gathered, and says false";
+        }
+    }
+}
+
 // A crafted pack whose small blocks each inflate to 500,000 bytes: readEntry
 // stops at its cap instead of gathering hundreds of megabytes more.
 TEST_F(Packs, EntrySizeIsCapped)
