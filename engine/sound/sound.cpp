@@ -33,11 +33,13 @@ Sound::~Sound() { release(); }
 bool Sound::loadWavFromMemory(const uint8_t* data, uint32_t length)
 {
     release();
-    const uint8_t voice = WavPlayer::openFromMemory(data, length);
+    uint32_t generation = 0;
+    const uint8_t voice = WavPlayer::openFromMemory(data, length, &generation);
     if (voice == 0)
         return false;
     kind_ = SOUND_WAV;
     voice_ = voice;
+    generation_ = generation;
     return true;
 }
 
@@ -112,7 +114,7 @@ void Sound::play()
     if (kind_ == SOUND_MUSIC)
         Music::start();
     else if (kind_ == SOUND_WAV)
-        WavPlayer::resume(voice_);
+        WavPlayer::resume(voice_, generation_);
 }
 
 void Sound::replay()
@@ -120,7 +122,7 @@ void Sound::replay()
     if (kind_ == SOUND_MUSIC)
         Music::rewind();
     else if (kind_ == SOUND_WAV)
-        WavPlayer::resume(voice_);
+        WavPlayer::resume(voice_, generation_);
 }
 
 void Sound::stop()
@@ -128,7 +130,7 @@ void Sound::stop()
     if (kind_ == SOUND_MUSIC)
         Music::stop();
     else if (kind_ == SOUND_WAV)
-        WavPlayer::stop(voice_);
+        WavPlayer::stop(voice_, generation_);
 }
 
 void Sound::togglePause()
@@ -136,7 +138,7 @@ void Sound::togglePause()
     if (kind_ == SOUND_MUSIC)
         Music::togglePause();
     else if (kind_ == SOUND_WAV)
-        WavPlayer::pause(voice_);
+        WavPlayer::pause(voice_, generation_);
 }
 
 void Sound::setLoop(int loop)
@@ -144,7 +146,7 @@ void Sound::setLoop(int loop)
     if (kind_ == SOUND_MUSIC)
         Music::setLoop(loop != 0);
     else if (kind_ == SOUND_WAV)
-        WavPlayer::setLoop(voice_, loop & 0xFF);
+        WavPlayer::setLoop(voice_, loop & 0xFF, generation_);
 }
 
 void Sound::setVolume(uint32_t volume)
@@ -154,7 +156,7 @@ void Sound::setVolume(uint32_t volume)
     if (kind_ == SOUND_MUSIC)
         Music::setVolume(volume);
     else if (kind_ == SOUND_WAV)
-        WavPlayer::setVolume(voice_, std::min<uint32_t>(255, volume * 256 / 100));
+        WavPlayer::setVolume(voice_, std::min<uint32_t>(255, volume * 256 / 100), generation_);
 }
 
 void Sound::release()
@@ -162,12 +164,13 @@ void Sound::release()
     if (kind_ == SOUND_MUSIC && g_musicOwner == this) {
         Music::release();
         g_musicOwner = nullptr;
-    } else if (kind_ == SOUND_WAV && WavPlayer::isValid(voice_)) {
-        WavPlayer::stop(voice_);
-        WavPlayer::close(voice_);
+    } else if (kind_ == SOUND_WAV && WavPlayer::isValid(voice_, generation_)) {
+        WavPlayer::stop(voice_, generation_);
+        WavPlayer::close(voice_, generation_);
     }
     kind_ = SOUND_NONE;
     voice_ = 0;
+    generation_ = 0;
 }
 
 bool Sound::musicLoaded() { return Music::loaded(); }

@@ -53,11 +53,15 @@ PlayerState& state()
     return *s;
 }
 
-WavVoice* voiceFor(PlayerState& s, uint8_t voice)
+// The voice while it holds a sound of that generation (any, for kAnyGeneration).
+WavVoice* voiceFor(PlayerState& s, uint8_t voice, uint32_t generation)
 {
     if (voice < 1 || voice > kWavVoices || !s.voices[voice - 1].inUse)
         return nullptr;
-    return &s.voices[voice - 1];
+    WavVoice& v = s.voices[voice - 1];
+    if (generation != kAnyGeneration && generation != v.generation)
+        return nullptr;
+    return &v;
 }
 
 bool tagAt(const uint8_t* data, uint32_t offset, const char* tag)
@@ -207,7 +211,7 @@ void WavPlayer::queueAll(WavVoice* v)
     }
 }
 
-uint8_t WavPlayer::openFromMemory(const uint8_t* data, uint32_t length)
+uint8_t WavPlayer::openFromMemory(const uint8_t* data, uint32_t length, uint32_t* generation)
 {
     if (!data || length <= kHeaderSize)
         return 0;
@@ -249,6 +253,8 @@ uint8_t WavPlayer::openFromMemory(const uint8_t* data, uint32_t length)
     v.format = format;
     v.size = dataSize;
     v.samples = std::move(samples);
+    if (++v.generation == kAnyGeneration)
+        ++v.generation;
     v.bufferDone.store(0);
     v.device = Platform::waveOutOpen(format, waveOutCallback, &v);
     if (!v.device) {
@@ -257,6 +263,8 @@ uint8_t WavPlayer::openFromMemory(const uint8_t* data, uint32_t length)
     }
     Platform::waveOutPause(v.device);
     queueAll(&v);
+    if (generation)
+        *generation = v.generation;
     return uint8_t(index + 1);
 }
 
@@ -282,30 +290,30 @@ uint8_t WavPlayer::openFile(const char* path)
     return openFromMemory(bytes.data(), uint32_t(bytes.size()));
 }
 
-void WavPlayer::close(uint8_t voice)
+void WavPlayer::close(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (WavVoice* v = voiceFor(s, voice))
+    if (WavVoice* v = voiceFor(s, voice, generation))
         closeVoice(*v);
 }
 
-void WavPlayer::pause(uint8_t voice)
+void WavPlayer::pause(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    WavVoice* v = voiceFor(s, voice);
+    WavVoice* v = voiceFor(s, voice, generation);
     if (v && !v->paused) {
         v->paused = 1;
         Platform::waveOutPause(v->device);
     }
 }
 
-void WavPlayer::resume(uint8_t voice)
+void WavPlayer::resume(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    WavVoice* v = voiceFor(s, voice);
+    WavVoice* v = voiceFor(s, voice, generation);
     if (!v || !v->paused)
         return;
     if (v->position >= v->size) {
@@ -322,43 +330,43 @@ void WavPlayer::resume(uint8_t voice)
     Platform::waveOutRestart(v->device);
 }
 
-void WavPlayer::rewind(uint8_t voice)
+void WavPlayer::rewind(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (WavVoice* v = voiceFor(s, voice))
+    if (WavVoice* v = voiceFor(s, voice, generation))
         v->position = 0;
 }
 
-void WavPlayer::stop(uint8_t voice)
+void WavPlayer::stop(uint8_t voice, uint32_t generation)
 {
-    pause(voice);
-    rewind(voice);
+    pause(voice, generation);
+    rewind(voice, generation);
 }
 
-void WavPlayer::setLoop(uint8_t voice, int loop)
+void WavPlayer::setLoop(uint8_t voice, int loop, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (WavVoice* v = voiceFor(s, voice))
+    if (WavVoice* v = voiceFor(s, voice, generation))
         v->loop = uint32_t(loop);
 }
 
-void WavPlayer::setVolume(uint8_t voice, uint32_t volume)
+void WavPlayer::setVolume(uint8_t voice, uint32_t volume, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (WavVoice* v = voiceFor(s, voice)) {
+    if (WavVoice* v = voiceFor(s, voice, generation)) {
         const uint32_t channel = (volume & 0xFF) * 257;
         Platform::waveOutSetVolume(v->device, channel | channel << 16);
     }
 }
 
-int WavPlayer::isValid(uint8_t voice)
+int WavPlayer::isValid(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    return voiceFor(s, voice) ? 1 : 0;
+    return voiceFor(s, voice, generation) ? 1 : 0;
 }
 
 WavVoiceInfo WavPlayer::info(uint8_t voice)
@@ -375,6 +383,7 @@ WavVoiceInfo WavPlayer::info(uint8_t voice)
     out.paused = v.paused;
     out.inUse = v.inUse;
     out.loop = v.loop;
+    out.generation = v.generation;
     for (int i = 0; i < kWavBuffers; ++i) {
         out.lengths[i] = v.headers[i].length;
         if (v.headers[i].flags.load() & Platform::WAVE_QUEUED)
