@@ -2,6 +2,7 @@
 #include "engine/data/pack_writer.h"
 
 #include "engine/core/files.h"
+#include "engine/core/soft_alloc.h"
 #include "engine/data/pack_format.h"
 #include "engine/platform/folders.h"
 
@@ -108,8 +109,8 @@ bool PackWriter::storeEntry(const std::string& name, const std::string& sourcePa
     uint8_t record[kRecordSize];
     encodeRecord(Record{name, uint32_t(start), uint32_t(data.size()), uint32_t(blocks), uint32_t(tableOffset)},
                  record);
-    index.append(reinterpret_cast<const char*>(record), kRecordSize);
-    return true;
+    // The index grows with the queue: without memory for it the entry fails like any other.
+    return SoftAlloc::append(index, reinterpret_cast<const char*>(record), kRecordSize);
 }
 
 bool PackWriter::writeAll(bool verbose)
@@ -132,8 +133,8 @@ bool PackWriter::writeAll(bool verbose)
         uint8_t trailer[kTrailerSize] = {uint8_t(kMagic0), uint8_t(kMagic1)};
         putBe16(trailer + 2, uint32_t(queue_.size()));
         putBe16(trailer + 4, blockSize_);
-        index.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
-        ok = writeBytes(file_, index) && std::fflush(file_) == 0;
+        ok = SoftAlloc::append(index, reinterpret_cast<const char*>(trailer), kTrailerSize)
+             && writeBytes(file_, index) && std::fflush(file_) == 0;
     }
     const std::string path = path_;
     close();

@@ -2,13 +2,13 @@
 // owns the process's music; a handle loading music takes it from the other.
 #include "engine/sound/sound.h"
 
+#include "engine/core/files.h"
 #include "engine/platform/waveout.h"
 #include "engine/sound/mod_reader.h"
 #include "engine/sound/music.h"
 #include "engine/sound/wav_player.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -69,21 +69,9 @@ bool Sound::loadFile(const char* path, int kind, Sound* handle)
 {
     if ((kind != SOUND_MUSIC && kind != SOUND_WAV) || !handle || !path || !*path)
         return false;
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
+    // The whole file, whose length fits 32 bits; one that cannot be held in memory loads nothing.
     std::string bytes;
-    bool read = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long length = std::ftell(file);
-        if (length > 0 && uint64_t(length) <= 0xFFFFFFFFu) {
-            bytes.resize(size_t(length));
-            std::rewind(file);
-            read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        }
-    }
-    std::fclose(file);
-    if (!read)
+    if (!Files::readFile(path, bytes, 0xFFFFFFFFu))
         return false;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (kind == SOUND_WAV)

@@ -3,13 +3,14 @@
 // thread never meets a refill of the same voice.
 #include "engine/sound/wav_player.h"
 
+#include "engine/core/files.h"
+
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -270,24 +271,11 @@ uint8_t WavPlayer::openFromMemory(const uint8_t* data, uint32_t length, uint32_t
 
 uint8_t WavPlayer::openFile(const char* path)
 {
-    if (!path)
+    // A WAV's length fits 32 bits; a file that cannot be held in memory opens nothing.
+    std::string bytes;
+    if (!path || !Files::readFile(path, bytes, 0xFFFFFFFFu))
         return 0;
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return 0;
-    std::vector<uint8_t> bytes;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long length = std::ftell(file);
-        if (length > 0 && uint64_t(length) <= 0xFFFFFFFFu) {
-            bytes.resize(size_t(length));
-            std::rewind(file);
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-        }
-    }
-    std::fclose(file);
-    if (bytes.empty())
-        return 0;
-    return openFromMemory(bytes.data(), uint32_t(bytes.size()));
+    return openFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
 }
 
 void WavPlayer::close(uint8_t voice, uint32_t generation)

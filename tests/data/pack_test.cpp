@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/memory_short.h"
 #include "tests/temp_dir.h"
 
 #include <fstream>
@@ -231,6 +232,46 @@ TEST_F(Packs, FailedWriteLeavesTheFileAsItWas)
     std::string out;
     EXPECT_TRUE(r.readEntry("keep", out));
     EXPECT_FALSE(w.writeQuiet()); // closed after the attempt
+}
+
+// Without memory for the whole entry, reads fail and say so, and the reader
+// stays usable; a writer that cannot hold a source file stores nothing, and
+// the pack already in its file still opens.
+TEST_F(Packs, MemoryRunningShort)
+{
+    const std::string data = sample(9000);
+    ASSERT_TRUE(writePack({{"keep", data}}));
+    const std::string before = slurp(pack);
+    PackReader r;
+    ASSERT_TRUE(r.open(pack));
+    std::string out = "old";
+    {
+        MemoryShort shortOf(8999);
+        EXPECT_FALSE(r.readEntry("keep", out));
+        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(r.readRange("keep", out, 0, 9000));
+        EXPECT_TRUE(r.readRange("keep", out, 100, 5000)) << "what fits is still read";
+
+        PackWriter w;
+        ASSERT_TRUE(w.open(pack));
+        ASSERT_TRUE(w.add("small", file("small", "fits")));
+        ASSERT_TRUE(w.add("big", file("big", sample(9000, 2))));
+        EXPECT_FALSE(w.writeQuiet());
+    }
+    EXPECT_TRUE(slurp(pack) == before) << "the pack was not cut back";
+    {
+        // Small files, but no room for the index of all three.
+        MemoryShort shortOf(300);
+        PackWriter w;
+        ASSERT_TRUE(w.open(pack));
+        for (const char* name : {"a", "b", "c"})
+            ASSERT_TRUE(w.add(name, file(name, name)));
+        EXPECT_FALSE(w.writeQuiet());
+    }
+    EXPECT_TRUE(slurp(pack) == before) << "the pack was not cut back";
+    ASSERT_TRUE(r.open(pack));
+    EXPECT_TRUE(r.readEntry("keep", out));
+    EXPECT_EQ(out, data);
 }
 
 TEST_F(Packs, IncompressibleBlocksOfTheLargestSize)

@@ -5,6 +5,7 @@
 #include "game/res_writer.h"
 
 #include "engine/data/pack_reader.h"
+#include "tests/memory_short.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,7 @@ TEST_F(ResWriterTest, FailedWriteIsReportedAndKeepsTheOldPack)
 {
     put("a.txt", "alpha");
     put("empty.txt", "");
+    put("big.txt", std::string(5000, 'b'));
     put("good.txt", "old=" + path("a.txt") + "\n");
     put("p.bin", "");
     ASSERT_EQ(tool({"-f=" + path("p.bin"), "-a=" + path("good.txt")}), 0);
@@ -159,16 +161,19 @@ TEST_F(ResWriterTest, FailedWriteIsReportedAndKeepsTheOldPack)
         const char* what;
         std::string list;
         std::string message;
+        size_t memory = SIZE_MAX; // the largest file the process can hold
     };
     const Case cases[] = {
         {"unreadable entry", "a=" + path("a.txt") + "\nb=" + path("empty.txt") + "\n", "Error !"},
         {"missing file", "z=" + path("nothing.txt") + "\n", "Error !"},
         {"name too long", longName + "=" + path("a.txt") + "\n", "Cannot add"},
+        {"no memory for a file", "a=" + path("a.txt") + "\nb=" + path("big.txt") + "\n", "Error !", 4999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put("bad.txt", c.list);
         std::string out;
+        MemoryShort shortOf(c.memory);
         EXPECT_EQ(tool({"-f=" + path("p.bin"), "-a=" + path("bad.txt")}, &out), ResWriter::WriteFailed);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_NE(out.find("Error while writing resources...\n"), std::string::npos) << out;

@@ -3,6 +3,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sound/wav_player.h"
 #include "sound_fixtures.h"
+#include "tests/memory_short.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,20 @@ TEST_F(SoundHandleTest, WavFiles)
     std::remove(path.c_str());
     EXPECT_FALSE(s.loadWavFile(path.c_str()));
     EXPECT_FALSE(s.loadWavFile(nullptr));
+}
+
+// A file larger than the memory the process may take is a failed load, not the end of the program.
+TEST_F(SoundHandleTest, WavFileWithoutMemoryForIt)
+{
+    const std::string path = writeTempFile("sound_handle_big.wav", wav); // 8,044 bytes
+    Sound s;
+    {
+        MemoryShort shortOf(8000);
+        EXPECT_FALSE(Sound::loadFile(path.c_str(), SOUND_WAV, &s));
+    }
+    EXPECT_EQ(s.kind(), SOUND_NONE);
+    EXPECT_TRUE(s.loadWavFile(path.c_str()));
+    std::remove(path.c_str());
 }
 
 } // namespace

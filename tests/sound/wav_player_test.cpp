@@ -2,6 +2,7 @@
 // numbers and volume, heard through the mixer pulled directly.
 #include "engine/sound/wav_player.h"
 #include "sound_fixtures.h"
+#include "tests/memory_short.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,15 @@ TEST_F(WavPlayerTest, OpensFiles)
     EXPECT_EQ(WavPlayer::openFile(path.c_str()), 0);
     EXPECT_EQ(WavPlayer::openFile(nullptr), 0);
 
+    // A file larger than the memory the process may take opens nothing.
+    const std::string big = writeTempFile("wav_player_big.wav", wavBytes(2, 16, 44100, rampSamples(3000)));
+    {
+        MemoryShort shortOf(10000);
+        EXPECT_EQ(WavPlayer::openFile(big.c_str()), 0);
+        EXPECT_EQ(voicesInUse(), 1);
+    }
+    EXPECT_NE(WavPlayer::openFile(big.c_str()), 0);
+    std::remove(big.c_str());
 }
 
 } // namespace
