@@ -1,10 +1,11 @@
-// files.cpp -- whole-file reading.
+// files.cpp -- whole-file reading and file sizes.
 #include "engine/core/files.h"
 
 #include "engine/core/soft_alloc.h"
 #include "engine/platform/folders.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace Files {
 
@@ -34,6 +35,18 @@ bool readFile(const std::string& path, std::string& output, uint64_t maxSize)
     }
     std::fclose(f);
     return ok;
+}
+
+bool fileSize(const std::string& path, uint64_t& size)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return false;
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    size = uint64_t(bytes);
+    return true;
 }
 
 } // namespace Files

@@ -1,4 +1,4 @@
-// files.h -- reading a whole file into a byte string.
+// files.h -- reading a whole file into a byte string, and its size.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,5 +10,7 @@ namespace Files {
 // regular file, cannot be opened, is empty, is larger than maxSize or than
 // the memory the process can have, or reads short (output emptied).
 bool readFile(const std::string& path, std::string& output, uint64_t maxSize = UINT64_MAX);
+// The size in bytes of the regular file at path (links followed); false when there is none.
+bool fileSize(const std::string& path, uint64_t& size);
 
 } // namespace Files

@@ -60,6 +60,10 @@ bool PackWriter::add(const std::string& name, const std::string& sourcePath)
     if (!file_ || name.empty() || name.size() > kMaxNameLength || name.find('\0') != std::string::npos
         || sourcePath.empty() || queue_.size() >= kMaxCount)
         return false;
+    // A source that cannot be sized now is left for the write to fail.
+    uint64_t size = 0;
+    if (Files::fileSize(sourcePath, size) && size > kMaxEntryBytes)
+        return false;
     queue_.emplace_back(name, sourcePath);
     return true;
 }
@@ -82,13 +86,14 @@ void PackWriter::close()
 // its index record to index. False when anything about it fails.
 bool PackWriter::storeEntry(const std::string& name, const std::string& sourcePath, std::string& index)
 {
+    // A source that grew past the largest entry since it was queued is refused unread.
     std::string data;
-    if (!Files::readFile(sourcePath, data))
+    if (!Files::readFile(sourcePath, data, kMaxEntryBytes))
         return false;
     const long start = std::ftell(file_);
     const uint64_t blocks = (data.size() + blockSize_ - 1) / blockSize_;
     // Every number must fit its field: nothing is cut.
-    if (start < 0 || blocks > kMaxCount || data.size() > 0xFFFFFFFFu)
+    if (start < 0 || blocks > kMaxCount)
         return false;
 
     std::string sizeTable(2 * blocks, '\0');

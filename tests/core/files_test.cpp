@@ -137,6 +137,12 @@ TEST_F(FileSystem, ReadFile)
     EXPECT_TRUE(Files::readFile(write("five", "12345"), out, 5));
     EXPECT_FALSE(Files::readFile(write("five", "12345"), out, 4));
     EXPECT_TRUE(out.empty());
+    uint64_t size = 0;
+    EXPECT_TRUE(Files::fileSize(dir + "/five", size));
+    EXPECT_EQ(size, 5u);
+    EXPECT_FALSE(Files::fileSize(dir + "/missing", size));
+    EXPECT_FALSE(Files::fileSize(dir, size));
+    EXPECT_FALSE(Files::fileSize("", size));
 
     struct Case { const char* what; std::string path; } failures[] = {
         {"empty file", write("empty", "")},

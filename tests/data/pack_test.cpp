@@ -9,6 +9,7 @@
 #include "tests/memory_short.h"
 #include "tests/temp_dir.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -274,6 +275,31 @@ TEST_F(Packs, MemoryRunningShort)
     EXPECT_EQ(out, data);
 }
 
+// The writer stores no entry the reader would refuse to gather. Sparse files
+// stand for the large sources: nothing of them is read.
+TEST_F(Packs, WriterRefusesWhatTheReaderWouldNotRead)
+{
+    ASSERT_TRUE(writePack({{"keep", "kept bytes"}}));
+    const std::string before = slurp(pack);
+    const std::string largest = file("largest", ""), tooLarge = file("too-large", "");
+    std::filesystem::resize_file(largest, PackFormat::kMaxEntryBytes);
+    std::filesystem::resize_file(tooLarge, PackFormat::kMaxEntryBytes + 1);
+
+    PackWriter w(50000);
+    ASSERT_TRUE(w.open(pack));
+    EXPECT_TRUE(w.add("largest", largest));
+    ASSERT_FALSE(w.add("too large", tooLarge));
+    w.close();
+
+    // A source that grows past the limit after it was queued is refused unread.
+    const std::string grows = file("grows", "small");
+    ASSERT_TRUE(w.open(pack));
+    ASSERT_TRUE(w.add("grows", grows));
+    std::filesystem::resize_file(grows, PackFormat::kMaxEntryBytes + 1);
+    EXPECT_FALSE(w.writeQuiet());
+    EXPECT_TRUE(slurp(pack) == before) << "the pack was not cut back";
+}
+
 TEST_F(Packs, IncompressibleBlocksOfTheLargestSize)
 {
     // Noise grows under zlib; the compress buffer must allow for it at every block size.
@@ -421,7 +447,7 @@ TEST_F(Packs, EntrySizeIsCapped)
     std::string block;
     ASSERT_TRUE(PackFormat::packBlock(std::string(500000, '\0'), "", block));
     ASSERT_LE(block.size(), 2000u);
-    const uint32_t blocks = uint32_t(PackReader::kMaxEntryBytes / 500000 + 2);
+    const uint32_t blocks = uint32_t(PackFormat::kMaxEntryBytes / 500000 + 2);
     std::string bytes, table;
     for (uint32_t k = 0; k < blocks; ++k) {
         bytes += block;
