@@ -5,6 +5,7 @@
 #include "engine/core/app.h"
 #include "engine/core/files.h"
 #include "engine/core/strings.h"
+#include "engine/data/pack_format.h"
 #include "engine/data/pack_reader.h"
 #include "engine/data/pack_writer.h"
 
@@ -46,6 +47,17 @@ void printUsage(const char* program)
     std::printf("            data (optionnal)");
 }
 
+// Why the writer would not queue an entry.
+const char* refusal(const std::string& name, const std::string& path)
+{
+    uint64_t size = 0;
+    if (name.size() > PackFormat::kMaxNameLength)
+        return ": the name is too long";
+    if (Files::fileSize(path, size) && size > PackFormat::kMaxEntryBytes)
+        return ": the file is larger than a pack entry may be";
+    return "";
+}
+
 uint16_t writePack(const Arguments& a)
 {
     std::map<std::string, std::string> entries;
@@ -61,8 +73,7 @@ uint16_t writePack(const Arguments& a)
     bool refused = false;
     for (const auto& [name, path] : entries) {
         if (!writer.add(name, path)) {
-            // Only a name longer than the pack's 113-byte limit gets here.
-            std::printf("Cannot add \"%s\" as \"%s\": the name is too long.\n", path.c_str(), name.c_str());
+            std::printf("Cannot add \"%s\" as \"%s\"%s.\n", path.c_str(), name.c_str(), refusal(name, path));
             refused = true;
         }
     }

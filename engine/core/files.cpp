@@ -1,13 +1,15 @@
-// files.cpp -- whole-file reading.
+// files.cpp -- whole-file reading and file sizes.
 #include "engine/core/files.h"
 
+#include "engine/core/soft_alloc.h"
 #include "engine/platform/folders.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace Files {
 
-bool readFile(const std::string& path, std::string& output)
+bool readFile(const std::string& path, std::string& output, uint64_t maxSize)
 {
     if (path.empty())
         return false;
@@ -20,9 +22,11 @@ bool readFile(const std::string& path, std::string& output)
         return false;
     bool ok = false;
     if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-            std::string buffer(size_t(size), '\0');
+        const long size = std::ftell(f);
+        std::string buffer;
+        // The size is checked before anything is allocated for it.
+        if (size > 0 && uint64_t(size) <= maxSize && std::fseek(f, 0, SEEK_SET) == 0
+            && SoftAlloc::resize(buffer, size_t(size))) {
             if (std::fread(buffer.data(), 1, buffer.size(), f) == buffer.size()) {
                 output.swap(buffer);
                 ok = true;
@@ -31,6 +35,18 @@ bool readFile(const std::string& path, std::string& output)
     }
     std::fclose(f);
     return ok;
+}
+
+bool fileSize(const std::string& path, uint64_t& size)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return false;
+    const auto bytes = std::filesystem::file_size(path, error);
+    if (error)
+        return false;
+    size = uint64_t(bytes);
+    return true;
 }
 
 } // namespace Files

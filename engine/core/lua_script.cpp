@@ -2,9 +2,7 @@
 // result helpers of registered functions.
 #include "engine/core/lua_script.h"
 
-#include <cstdio>
-#include <cstring>
-#include <vector>
+#include "engine/core/files.h"
 
 namespace {
 
@@ -12,23 +10,6 @@ namespace {
 bool usable(lua_State* state, int index)
 {
     return state != nullptr && index != 0 && (index > 0 || -index <= lua_gettop(state));
-}
-
-// Reads a whole file; false when it cannot be opened or read.
-bool readWhole(const char* path, std::vector<char>& bytes)
-{
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    long size = ok ? std::ftell(file) : -1;
-    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(size_t(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok;
 }
 
 } // namespace
@@ -90,13 +71,13 @@ bool LuaScript::loadFile(const char* path)
 {
     if (state_ == nullptr)
         return false;
-    std::vector<char> bytes;
-    if (path == nullptr || !readWhole(path, bytes) || bytes.empty() || bytes[0] == '\0') {
+    // A file that cannot be read whole, or held in memory, fails as a missing one does.
+    std::string bytes;
+    if (path == nullptr || !Files::readFile(path, bytes) || bytes[0] == '\0') {
         close();
         return false;
     }
-    bytes.push_back('\0'); // the text ends at the file's first zero byte
-    if (!loadText(bytes.data())) {
+    if (!loadText(bytes.c_str())) { // the text ends at the file's first zero byte
         close();
         return false;
     }

@@ -17,6 +17,8 @@ constexpr uint32_t kMinBlockSize = 1000;
 constexpr uint32_t kMaxBlockSize = 50000;
 constexpr uint32_t kDefaultBlockSize = 4000;
 constexpr uint32_t kMaxCount = 0xFFFF; // entries per write, blocks per entry
+// The largest entry: readers gather no more, so writers store no more.
+constexpr uint32_t kMaxEntryBytes = 256u << 20;
 constexpr char kMagic0 = '7', kMagic1 = '8';
 constexpr char kPlainKind = ' ', kCipherKind = '*';
 // Enclose a block's zlib stream before enciphering; a reader that finds other

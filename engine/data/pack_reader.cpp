@@ -3,6 +3,7 @@
 // pack gives a failed read, never a wild seek, a huge allocation or a crash.
 #include "engine/data/pack_reader.h"
 
+#include "engine/core/soft_alloc.h"
 #include "engine/data/pack_format.h"
 
 #include <cstring>
@@ -53,8 +54,8 @@ bool PackReader::openWithPassword(const std::string& path, const std::string& pa
          && uint64_t(count) * kRecordSize + kTrailerSize < uint64_t(size) && blockSize >= kMinBlockSize
          && blockSize <= kMaxBlockSize;
     ok = ok && std::fseek(file_, -long(count * kRecordSize + kTrailerSize), SEEK_END) == 0;
-    std::string index(ok ? count * kRecordSize : 0, '\0');
-    ok = ok && readExactly(file_, index.data(), index.size());
+    std::string index;
+    ok = ok && SoftAlloc::resize(index, count * kRecordSize) && readExactly(file_, index.data(), index.size());
     if (!ok) {
         close();
         return false;
@@ -128,13 +129,17 @@ bool PackReader::readBlock(const std::string& name, std::string& output, uint32_
 bool PackReader::readEntry(const std::string& name, std::string& output)
 {
     output.clear();
+    const PackEntry* e = file_ ? find(name) : nullptr;
+    if (!e)
+        return false;
+    // All K blocks or nothing: the blocks before a damaged one are not the entry.
     std::string block;
-    for (uint32_t n = 1; readBlock(name, block, n); ++n) {
-        if (output.size() + block.size() > kMaxEntryBytes) {
-            output.clear();
+    for (uint32_t n = 1; n <= e->blockCount; ++n) {
+        if (!readBlock(name, block, n) || output.size() + block.size() > kMaxEntryBytes
+            || !SoftAlloc::append(output, block.data(), block.size())) {
+            std::string().swap(output);
             return false;
         }
-        output += block;
     }
     return !output.empty();
 }
@@ -152,7 +157,8 @@ bool PackReader::readRange(const std::string& name, std::string& output, uint32_
             block.erase(0, skip);
             skip = 0;
         }
-        output.append(block, 0, std::min<size_t>(block.size(), length - output.size()));
+        if (!SoftAlloc::append(output, block.data(), std::min<size_t>(block.size(), length - output.size())))
+            break;
         ++n;
     }
     return output.size() == length;

@@ -19,9 +19,6 @@ struct PackEntry {
 
 class PackReader {
 public:
-    // The most bytes readEntry gathers: a crafted pack cannot make it ask for more.
-    static constexpr size_t kMaxEntryBytes = 256u << 20;
-
     PackReader() = default;
     ~PackReader();
     PackReader(const PackReader&) = delete;
@@ -43,7 +40,9 @@ public:
     // A closed reader, a name of 0 or over 113 bytes, or n = 0 leave output
     // unchanged; every later failure empties it.
     bool readBlock(const std::string& name, std::string& output, uint32_t n);
-    // The whole entry: blocks 1, 2, ... until one fails. True when anything was read.
+    // The whole entry: all of its blocks in order. False, with output empty,
+    // when any of them cannot be read, or when they hold more than the largest
+    // entry (a crafted pack cannot make it gather more).
     bool readEntry(const std::string& name, std::string& output);
     // length bytes of the entry from byte offset; true when all of them were there.
     bool readRange(const std::string& name, std::string& output, uint32_t offset, uint32_t length);

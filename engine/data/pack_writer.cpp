@@ -2,6 +2,7 @@
 #include "engine/data/pack_writer.h"
 
 #include "engine/core/files.h"
+#include "engine/core/soft_alloc.h"
 #include "engine/data/pack_format.h"
 #include "engine/platform/folders.h"
 
@@ -59,6 +60,10 @@ bool PackWriter::add(const std::string& name, const std::string& sourcePath)
     if (!file_ || name.empty() || name.size() > kMaxNameLength || name.find('\0') != std::string::npos
         || sourcePath.empty() || queue_.size() >= kMaxCount)
         return false;
+    // A source that cannot be sized now is left for the write to fail.
+    uint64_t size = 0;
+    if (Files::fileSize(sourcePath, size) && size > kMaxEntryBytes)
+        return false;
     queue_.emplace_back(name, sourcePath);
     return true;
 }
@@ -81,13 +86,14 @@ void PackWriter::close()
 // its index record to index. False when anything about it fails.
 bool PackWriter::storeEntry(const std::string& name, const std::string& sourcePath, std::string& index)
 {
+    // A source that grew past the largest entry since it was queued is refused unread.
     std::string data;
-    if (!Files::readFile(sourcePath, data))
+    if (!Files::readFile(sourcePath, data, kMaxEntryBytes))
         return false;
     const long start = std::ftell(file_);
     const uint64_t blocks = (data.size() + blockSize_ - 1) / blockSize_;
     // Every number must fit its field: nothing is cut.
-    if (start < 0 || blocks > kMaxCount || data.size() > 0xFFFFFFFFu)
+    if (start < 0 || blocks > kMaxCount)
         return false;
 
     std::string sizeTable(2 * blocks, '\0');
@@ -108,8 +114,8 @@ bool PackWriter::storeEntry(const std::string& name, const std::string& sourcePa
     uint8_t record[kRecordSize];
     encodeRecord(Record{name, uint32_t(start), uint32_t(data.size()), uint32_t(blocks), uint32_t(tableOffset)},
                  record);
-    index.append(reinterpret_cast<const char*>(record), kRecordSize);
-    return true;
+    // The index grows with the queue: without memory for it the entry fails like any other.
+    return SoftAlloc::append(index, reinterpret_cast<const char*>(record), kRecordSize);
 }
 
 bool PackWriter::writeAll(bool verbose)
@@ -132,8 +138,8 @@ bool PackWriter::writeAll(bool verbose)
         uint8_t trailer[kTrailerSize] = {uint8_t(kMagic0), uint8_t(kMagic1)};
         putBe16(trailer + 2, uint32_t(queue_.size()));
         putBe16(trailer + 4, blockSize_);
-        index.append(reinterpret_cast<const char*>(trailer), kTrailerSize);
-        ok = writeBytes(file_, index) && std::fflush(file_) == 0;
+        ok = SoftAlloc::append(index, reinterpret_cast<const char*>(trailer), kTrailerSize)
+             && writeBytes(file_, index) && std::fflush(file_) == 0;
     }
     const std::string path = path_;
     close();

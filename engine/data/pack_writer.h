@@ -26,7 +26,9 @@ public:
     bool openWithPassword(const std::string& path, const std::string& password);
     bool open(const std::string& path);
     // Queues one entry. False for a closed writer, a name that is empty, longer
-    // than 113 bytes or holds a zero byte, an empty path, or a full queue (65535).
+    // than 113 bytes or holds a zero byte, an empty path, a full queue (65535),
+    // or a source file larger than a pack entry may be (a reader would refuse it).
+    // The source is not read yet.
     bool add(const std::string& name, const std::string& sourcePath);
     // Stores every queued entry, then the index and trailer, printing one
     // progress line per entry. On any failure the file is cut back to its

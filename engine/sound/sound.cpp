@@ -2,13 +2,13 @@
 // owns the process's music; a handle loading music takes it from the other.
 #include "engine/sound/sound.h"
 
+#include "engine/core/files.h"
 #include "engine/platform/waveout.h"
 #include "engine/sound/mod_reader.h"
 #include "engine/sound/music.h"
 #include "engine/sound/wav_player.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -33,11 +33,13 @@ Sound::~Sound() { release(); }
 bool Sound::loadWavFromMemory(const uint8_t* data, uint32_t length)
 {
     release();
-    const uint8_t voice = WavPlayer::openFromMemory(data, length);
+    uint32_t generation = 0;
+    const uint8_t voice = WavPlayer::openFromMemory(data, length, &generation);
     if (voice == 0)
         return false;
     kind_ = SOUND_WAV;
     voice_ = voice;
+    generation_ = generation;
     return true;
 }
 
@@ -67,21 +69,9 @@ bool Sound::loadFile(const char* path, int kind, Sound* handle)
 {
     if ((kind != SOUND_MUSIC && kind != SOUND_WAV) || !handle || !path || !*path)
         return false;
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
+    // The whole file, whose length fits 32 bits; one that cannot be held in memory loads nothing.
     std::string bytes;
-    bool read = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long length = std::ftell(file);
-        if (length > 0 && uint64_t(length) <= 0xFFFFFFFFu) {
-            bytes.resize(size_t(length));
-            std::rewind(file);
-            read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        }
-    }
-    std::fclose(file);
-    if (!read)
+    if (!Files::readFile(path, bytes, 0xFFFFFFFFu))
         return false;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (kind == SOUND_WAV)
@@ -112,7 +102,7 @@ void Sound::play()
     if (kind_ == SOUND_MUSIC)
         Music::start();
     else if (kind_ == SOUND_WAV)
-        WavPlayer::resume(voice_);
+        WavPlayer::resume(voice_, generation_);
 }
 
 void Sound::replay()
@@ -120,7 +110,7 @@ void Sound::replay()
     if (kind_ == SOUND_MUSIC)
         Music::rewind();
     else if (kind_ == SOUND_WAV)
-        WavPlayer::resume(voice_);
+        WavPlayer::resume(voice_, generation_);
 }
 
 void Sound::stop()
@@ -128,7 +118,7 @@ void Sound::stop()
     if (kind_ == SOUND_MUSIC)
         Music::stop();
     else if (kind_ == SOUND_WAV)
-        WavPlayer::stop(voice_);
+        WavPlayer::stop(voice_, generation_);
 }
 
 void Sound::togglePause()
@@ -136,7 +126,7 @@ void Sound::togglePause()
     if (kind_ == SOUND_MUSIC)
         Music::togglePause();
     else if (kind_ == SOUND_WAV)
-        WavPlayer::pause(voice_);
+        WavPlayer::pause(voice_, generation_);
 }
 
 void Sound::setLoop(int loop)
@@ -144,7 +134,7 @@ void Sound::setLoop(int loop)
     if (kind_ == SOUND_MUSIC)
         Music::setLoop(loop != 0);
     else if (kind_ == SOUND_WAV)
-        WavPlayer::setLoop(voice_, loop & 0xFF);
+        WavPlayer::setLoop(voice_, loop & 0xFF, generation_);
 }
 
 void Sound::setVolume(uint32_t volume)
@@ -154,7 +144,7 @@ void Sound::setVolume(uint32_t volume)
     if (kind_ == SOUND_MUSIC)
         Music::setVolume(volume);
     else if (kind_ == SOUND_WAV)
-        WavPlayer::setVolume(voice_, std::min<uint32_t>(255, volume * 256 / 100));
+        WavPlayer::setVolume(voice_, std::min<uint32_t>(255, volume * 256 / 100), generation_);
 }
 
 void Sound::release()
@@ -162,12 +152,13 @@ void Sound::release()
     if (kind_ == SOUND_MUSIC && g_musicOwner == this) {
         Music::release();
         g_musicOwner = nullptr;
-    } else if (kind_ == SOUND_WAV && WavPlayer::isValid(voice_)) {
-        WavPlayer::stop(voice_);
-        WavPlayer::close(voice_);
+    } else if (kind_ == SOUND_WAV && WavPlayer::isValid(voice_, generation_)) {
+        WavPlayer::stop(voice_, generation_);
+        WavPlayer::close(voice_, generation_);
     }
     kind_ = SOUND_NONE;
     voice_ = 0;
+    generation_ = 0;
 }
 
 bool Sound::musicLoaded() { return Music::loaded(); }

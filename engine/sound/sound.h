@@ -60,4 +60,7 @@ public:
 private:
     int32_t kind_ = SOUND_NONE;
     uint8_t voice_ = 0;
+    // Which of the voice's sounds is this handle's: once the voice has been
+    // given to a newer sound, the handle reaches nothing through it.
+    uint32_t generation_ = 0;
 };

@@ -3,13 +3,14 @@
 // thread never meets a refill of the same voice.
 #include "engine/sound/wav_player.h"
 
+#include "engine/core/files.h"
+
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -53,11 +54,15 @@ PlayerState& state()
     return *s;
 }
 
-WavVoice* voiceFor(PlayerState& s, uint8_t voice)
+// The voice while it holds a sound of that generation (any, for kAnyGeneration).
+WavVoice* voiceFor(PlayerState& s, uint8_t voice, uint32_t generation)
 {
     if (voice < 1 || voice > kWavVoices || !s.voices[voice - 1].inUse)
         return nullptr;
-    return &s.voices[voice - 1];
+    WavVoice& v = s.voices[voice - 1];
+    if (generation != kAnyGeneration && generation != v.generation)
+        return nullptr;
+    return &v;
 }
 
 bool tagAt(const uint8_t* data, uint32_t offset, const char* tag)
@@ -207,7 +212,7 @@ void WavPlayer::queueAll(WavVoice* v)
     }
 }
 
-uint8_t WavPlayer::openFromMemory(const uint8_t* data, uint32_t length)
+uint8_t WavPlayer::openFromMemory(const uint8_t* data, uint32_t length, uint32_t* generation)
 {
     if (!data || length <= kHeaderSize)
         return 0;
@@ -249,6 +254,8 @@ uint8_t WavPlayer::openFromMemory(const uint8_t* data, uint32_t length)
     v.format = format;
     v.size = dataSize;
     v.samples = std::move(samples);
+    if (++v.generation == kAnyGeneration)
+        ++v.generation;
     v.bufferDone.store(0);
     v.device = Platform::waveOutOpen(format, waveOutCallback, &v);
     if (!v.device) {
@@ -257,55 +264,44 @@ uint8_t WavPlayer::openFromMemory(const uint8_t* data, uint32_t length)
     }
     Platform::waveOutPause(v.device);
     queueAll(&v);
+    if (generation)
+        *generation = v.generation;
     return uint8_t(index + 1);
 }
 
 uint8_t WavPlayer::openFile(const char* path)
 {
-    if (!path)
+    // A WAV's length fits 32 bits; a file that cannot be held in memory opens nothing.
+    std::string bytes;
+    if (!path || !Files::readFile(path, bytes, 0xFFFFFFFFu))
         return 0;
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return 0;
-    std::vector<uint8_t> bytes;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long length = std::ftell(file);
-        if (length > 0 && uint64_t(length) <= 0xFFFFFFFFu) {
-            bytes.resize(size_t(length));
-            std::rewind(file);
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-        }
-    }
-    std::fclose(file);
-    if (bytes.empty())
-        return 0;
-    return openFromMemory(bytes.data(), uint32_t(bytes.size()));
+    return openFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()));
 }
 
-void WavPlayer::close(uint8_t voice)
+void WavPlayer::close(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (WavVoice* v = voiceFor(s, voice))
+    if (WavVoice* v = voiceFor(s, voice, generation))
         closeVoice(*v);
 }
 
-void WavPlayer::pause(uint8_t voice)
+void WavPlayer::pause(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    WavVoice* v = voiceFor(s, voice);
+    WavVoice* v = voiceFor(s, voice, generation);
     if (v && !v->paused) {
         v->paused = 1;
         Platform::waveOutPause(v->device);
     }
 }
 
-void WavPlayer::resume(uint8_t voice)
+void WavPlayer::resume(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    WavVoice* v = voiceFor(s, voice);
+    WavVoice* v = voiceFor(s, voice, generation);
     if (!v || !v->paused)
         return;
     if (v->position >= v->size) {
@@ -322,43 +318,43 @@ void WavPlayer::resume(uint8_t voice)
     Platform::waveOutRestart(v->device);
 }
 
-void WavPlayer::rewind(uint8_t voice)
+void WavPlayer::rewind(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (WavVoice* v = voiceFor(s, voice))
+    if (WavVoice* v = voiceFor(s, voice, generation))
         v->position = 0;
 }
 
-void WavPlayer::stop(uint8_t voice)
+void WavPlayer::stop(uint8_t voice, uint32_t generation)
 {
-    pause(voice);
-    rewind(voice);
+    pause(voice, generation);
+    rewind(voice, generation);
 }
 
-void WavPlayer::setLoop(uint8_t voice, int loop)
+void WavPlayer::setLoop(uint8_t voice, int loop, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (WavVoice* v = voiceFor(s, voice))
+    if (WavVoice* v = voiceFor(s, voice, generation))
         v->loop = uint32_t(loop);
 }
 
-void WavPlayer::setVolume(uint8_t voice, uint32_t volume)
+void WavPlayer::setVolume(uint8_t voice, uint32_t volume, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (WavVoice* v = voiceFor(s, voice)) {
+    if (WavVoice* v = voiceFor(s, voice, generation)) {
         const uint32_t channel = (volume & 0xFF) * 257;
         Platform::waveOutSetVolume(v->device, channel | channel << 16);
     }
 }
 
-int WavPlayer::isValid(uint8_t voice)
+int WavPlayer::isValid(uint8_t voice, uint32_t generation)
 {
     PlayerState& s = state();
     std::lock_guard<std::mutex> guard(s.lock);
-    return voiceFor(s, voice) ? 1 : 0;
+    return voiceFor(s, voice, generation) ? 1 : 0;
 }
 
 WavVoiceInfo WavPlayer::info(uint8_t voice)
@@ -375,6 +371,7 @@ WavVoiceInfo WavPlayer::info(uint8_t voice)
     out.paused = v.paused;
     out.inUse = v.inUse;
     out.loop = v.loop;
+    out.generation = v.generation;
     for (int i = 0; i < kWavBuffers; ++i) {
         out.lengths[i] = v.headers[i].length;
         if (v.headers[i].flags.load() & Platform::WAVE_QUEUED)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/memory_short.h"
 #include "tests/temp_dir.h"
 
 #include <filesystem>
@@ -132,6 +133,17 @@ TEST_F(FileSystem, ReadFile)
     EXPECT_FALSE(Files::readFile("", out));
     EXPECT_EQ(out, bytes); // an empty path leaves the output alone
 
+    // A caller's size limit is checked before the file is read.
+    EXPECT_TRUE(Files::readFile(write("five", "12345"), out, 5));
+    EXPECT_FALSE(Files::readFile(write("five", "12345"), out, 4));
+    EXPECT_TRUE(out.empty());
+    uint64_t size = 0;
+    EXPECT_TRUE(Files::fileSize(dir + "/five", size));
+    EXPECT_EQ(size, 5u);
+    EXPECT_FALSE(Files::fileSize(dir + "/missing", size));
+    EXPECT_FALSE(Files::fileSize(dir, size));
+    EXPECT_FALSE(Files::fileSize("", size));
+
     struct Case { const char* what; std::string path; } failures[] = {
         {"empty file", write("empty", "")},
         {"missing file", dir + "/missing"},
@@ -143,6 +155,20 @@ TEST_F(FileSystem, ReadFile)
         EXPECT_FALSE(Files::readFile(c.path, out)) << c.what;
         EXPECT_TRUE(out.empty()) << c.what;
     }
+}
+
+// A file larger than the memory the process may take is a failed read, not the end of the program.
+TEST_F(FileSystem, ReadFileWithoutMemoryForIt)
+{
+    const std::string path = write("big.bin", std::string(10000, 'b'));
+    std::string out = "old";
+    {
+        MemoryShort shortOf(9999);
+        EXPECT_FALSE(Files::readFile(path, out));
+        EXPECT_TRUE(out.empty());
+    }
+    EXPECT_TRUE(Files::readFile(path, out));
+    EXPECT_EQ(out.size(), 10000u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // LuaScript: the bare state, registration before the load, loading from text
 // and files, protected runs, and the helpers registered functions use.
 #include "engine/core/lua_script.h"
+#include "tests/memory_short.h"
 #include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,17 @@ TEST_F(LuaTest, LoadFile)
     EXPECT_FALSE(script.loadFile(dir.file("missing.lua").c_str()));
     EXPECT_FALSE(script.isCreated());
     EXPECT_FALSE(script.loadFile(file("x = 1").c_str())); // no state
+
+    // A script larger than the memory the process may take fails as an unreadable one does.
+    const std::string big = file("record(true, 7) --" + std::string(5000, '-'));
+    ASSERT_TRUE(script.create());
+    {
+        MemoryShort shortOf(4000);
+        EXPECT_FALSE(script.loadFile(big.c_str()));
+        EXPECT_FALSE(script.isCreated());
+    }
+    ASSERT_TRUE(script.create());
+    ASSERT_TRUE(script.loadFile(big.c_str()));
 }
 
 } // namespace

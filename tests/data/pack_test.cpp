@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/memory_short.h"
 #include "tests/temp_dir.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -233,6 +235,71 @@ TEST_F(Packs, FailedWriteLeavesTheFileAsItWas)
     EXPECT_FALSE(w.writeQuiet()); // closed after the attempt
 }
 
+// Without memory for the whole entry, reads fail and say so, and the reader
+// stays usable; a writer that cannot hold a source file stores nothing, and
+// the pack already in its file still opens.
+TEST_F(Packs, MemoryRunningShort)
+{
+    const std::string data = sample(9000);
+    ASSERT_TRUE(writePack({{"keep", data}}));
+    const std::string before = slurp(pack);
+    PackReader r;
+    ASSERT_TRUE(r.open(pack));
+    std::string out = "old";
+    {
+        MemoryShort shortOf(8999);
+        EXPECT_FALSE(r.readEntry("keep", out));
+        EXPECT_TRUE(out.empty());
+        EXPECT_FALSE(r.readRange("keep", out, 0, 9000));
+        EXPECT_TRUE(r.readRange("keep", out, 100, 5000)) << "what fits is still read";
+
+        PackWriter w;
+        ASSERT_TRUE(w.open(pack));
+        ASSERT_TRUE(w.add("small", file("small", "fits")));
+        ASSERT_TRUE(w.add("big", file("big", sample(9000, 2))));
+        EXPECT_FALSE(w.writeQuiet());
+    }
+    EXPECT_TRUE(slurp(pack) == before) << "the pack was not cut back";
+    {
+        // Small files, but no room for the index of all three.
+        MemoryShort shortOf(300);
+        PackWriter w;
+        ASSERT_TRUE(w.open(pack));
+        for (const char* name : {"a", "b", "c"})
+            ASSERT_TRUE(w.add(name, file(name, name)));
+        EXPECT_FALSE(w.writeQuiet());
+    }
+    EXPECT_TRUE(slurp(pack) == before) << "the pack was not cut back";
+    ASSERT_TRUE(r.open(pack));
+    EXPECT_TRUE(r.readEntry("keep", out));
+    EXPECT_EQ(out, data);
+}
+
+// The writer stores no entry the reader would refuse to gather. Sparse files
+// stand for the large sources: nothing of them is read.
+TEST_F(Packs, WriterRefusesWhatTheReaderWouldNotRead)
+{
+    ASSERT_TRUE(writePack({{"keep", "kept bytes"}}));
+    const std::string before = slurp(pack);
+    const std::string largest = file("largest", ""), tooLarge = file("too-large", "");
+    std::filesystem::resize_file(largest, PackFormat::kMaxEntryBytes);
+    std::filesystem::resize_file(tooLarge, PackFormat::kMaxEntryBytes + 1);
+
+    PackWriter w(50000);
+    ASSERT_TRUE(w.open(pack));
+    EXPECT_TRUE(w.add("largest", largest));
+    ASSERT_FALSE(w.add("too large", tooLarge));
+    w.close();
+
+    // A source that grows past the limit after it was queued is refused unread.
+    const std::string grows = file("grows", "small");
+    ASSERT_TRUE(w.open(pack));
+    ASSERT_TRUE(w.add("grows", grows));
+    std::filesystem::resize_file(grows, PackFormat::kMaxEntryBytes + 1);
+    EXPECT_FALSE(w.writeQuiet());
+    EXPECT_TRUE(slurp(pack) == before) << "the pack was not cut back";
+}
+
 TEST_F(Packs, IncompressibleBlocksOfTheLargestSize)
 {
     // Noise grows under zlib; the compress buffer must allow for it at every block size.
@@ -303,6 +370,76 @@ TEST_F(Packs, DamagedPacksAreRefused)
     }
 }
 
+// One damaged place in a pack of three blocks: an entry read is whole or it
+// fails, never the blocks before the damage passed off as the entry; a range
+// is true only when every block it covers was read.
+TEST_F(Packs, DamageAnywhereFailsTheWholeEntry)
+{
+    const uint32_t B = 1000;
+    const std::string data = sample(2500);
+    ASSERT_TRUE(writePack({{"e", data}}, "", B));
+    const std::string good = slurp(pack);
+    PackReader probe;
+    ASSERT_TRUE(probe.open(pack));
+    const PackEntry e = probe.entries()[0];
+    ASSERT_EQ(e.blockCount, 3u);
+    size_t blockAt[3] = {e.dataOffset};
+    for (int k = 1; k < 3; ++k)
+        blockAt[k] = blockAt[k - 1] + PackFormat::getBe16(reinterpret_cast<const uint8_t*>(good.data())
+                                                          + e.sizeTableOffset + 2 * (k - 1));
+    const size_t indexAt = good.size() - 6 - 128;
+    auto flipped = [&](size_t at) {
+        std::string s = good;
+        s[at] = char(~s[at]);
+        return s;
+    };
+    auto with = [&](size_t at, std::string bytes) {
+        std::string s = good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool opens;
+        bool blockReads[3]; // whether a range over each block alone still reads
+    } cases[] = {
+        {"first block", flipped(blockAt[0] + 20), true, {false, true, true}},
+        {"middle block", flipped(blockAt[1] + 20), true, {true, false, true}},
+        {"last block", flipped(blockAt[2] + 20), true, {true, true, false}},
+        {"middle block's zlib header", flipped(blockAt[1]), true, {true, false, true}},
+        {"size table: middle block stored as 0", with(e.sizeTableOffset + 2, std::string(2, '\0')), true,
+         {true, false, false}},
+        {"index: one block more than stored", with(indexAt + 122, std::string("\x00\x04", 2)), true, {true, true, true}},
+        {"index: data offset moved", with(indexAt + 114, std::string("\x00\x00\x00\x07", 4)), true, {false, false, false}},
+        {"trailer", with(good.size() - 6, "79"), false, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::write(pack, c.bytes);
+        PackReader r;
+        ASSERT_EQ(r.open(pack), c.opens);
+        std::string out = "old";
+        EXPECT_FALSE(r.readEntry("e", out));
+        EXPECT_TRUE(out.empty()) << out.size() << " bytes passed off as the entry";
+        bool all = true;
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t length = k < 2 ? B : 500;
+            EXPECT_EQ(r.readRange("e", out, k * B, length), c.blockReads[k]) << "block " << k + 1;
+            if (c.blockReads[k]) {
+                EXPECT_EQ(out, data.substr(k * B, length)) << "block " << k + 1;
+            }
+            all = all && c.blockReads[k];
+        }
+        EXPECT_EQ(r.readRange("e", out, 0, 2500), all);
+        EXPECT_EQ(r.readRange("e", out, 500, 1600), all);
+        if (!all) {
+            EXPECT_LT(out.size(), 1600u) << "a short range keeps what it gathered, and says false";
+        }
+    }
+}
+
 // A crafted pack whose small blocks each inflate to 500,000 bytes: readEntry
 // stops at its cap instead of gathering hundreds of megabytes more.
 TEST_F(Packs, EntrySizeIsCapped)
@@ -310,7 +447,7 @@ TEST_F(Packs, EntrySizeIsCapped)
     std::string block;
     ASSERT_TRUE(PackFormat::packBlock(std::string(500000, '\0'), "", block));
     ASSERT_LE(block.size(), 2000u);
-    const uint32_t blocks = uint32_t(PackReader::kMaxEntryBytes / 500000 + 2);
+    const uint32_t blocks = uint32_t(PackFormat::kMaxEntryBytes / 500000 + 2);
     std::string bytes, table;
     for (uint32_t k = 0; k < blocks; ++k) {
         bytes += block;

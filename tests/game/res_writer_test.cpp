@@ -4,7 +4,9 @@
 #include "game/entry.h"
 #include "game/res_writer.h"
 
+#include "engine/data/pack_format.h"
 #include "engine/data/pack_reader.h"
+#include "tests/memory_short.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,9 @@ TEST_F(ResWriterTest, FailedWriteIsReportedAndKeepsTheOldPack)
 {
     put("a.txt", "alpha");
     put("empty.txt", "");
+    put("big.txt", std::string(5000, 'b'));
+    put("huge.bin", "");
+    fs::resize_file(path("huge.bin"), PackFormat::kMaxEntryBytes + 1); // sparse: nothing is read
     put("good.txt", "old=" + path("a.txt") + "\n");
     put("p.bin", "");
     ASSERT_EQ(tool({"-f=" + path("p.bin"), "-a=" + path("good.txt")}), 0);
@@ -159,16 +164,22 @@ TEST_F(ResWriterTest, FailedWriteIsReportedAndKeepsTheOldPack)
         const char* what;
         std::string list;
         std::string message;
+        size_t memory = SIZE_MAX; // the largest file the process can hold
     };
     const Case cases[] = {
         {"unreadable entry", "a=" + path("a.txt") + "\nb=" + path("empty.txt") + "\n", "Error !"},
         {"missing file", "z=" + path("nothing.txt") + "\n", "Error !"},
-        {"name too long", longName + "=" + path("a.txt") + "\n", "Cannot add"},
+        {"name too long", longName + "=" + path("a.txt") + "\n",
+         "Cannot add \"" + path("a.txt") + "\" as \"" + longName + "\": the name is too long.\n"},
+        {"file larger than a pack entry", "huge=" + path("huge.bin") + "\n",
+         "Cannot add \"" + path("huge.bin") + "\" as \"huge\": the file is larger than a pack entry may be.\n"},
+        {"no memory for a file", "a=" + path("a.txt") + "\nb=" + path("big.txt") + "\n", "Error !", 4999},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put("bad.txt", c.list);
         std::string out;
+        MemoryShort shortOf(c.memory);
         EXPECT_EQ(tool({"-f=" + path("p.bin"), "-a=" + path("bad.txt")}, &out), ResWriter::WriteFailed);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_NE(out.find("Error while writing resources...\n"), std::string::npos) << out;

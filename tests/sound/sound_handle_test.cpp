@@ -3,6 +3,7 @@
 #include "engine/sound/sound.h"
 #include "engine/sound/wav_player.h"
 #include "sound_fixtures.h"
+#include "tests/memory_short.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,42 @@ TEST_F(SoundHandleTest, WavVolumeScale)
     EXPECT_EQ(WavPlayer::info(s.voice()).loop, 1u) << "the loop value is taken modulo 256";
 }
 
+// With every voice taken, voice 1 goes to the newest sound: the handle that
+// held it before must not reach the new owner's sound through it.
+TEST_F(SoundHandleTest, HandleOfAGivenUpVoiceActsOnNothing)
+{
+    Sound held[kWavVoices];
+    for (Sound& h : held)
+        ASSERT_TRUE(load(h));
+    Sound& old = held[0];
+    ASSERT_EQ(old.voice(), 1);
+    Sound newest;
+    ASSERT_TRUE(load(newest));
+    ASSERT_EQ(newest.voice(), 1);
+    newest.setLoop(1);
+    newest.setVolume(50);
+    const Platform::WaveOut device = WavPlayer::info(1).device;
+
+    old.play();
+    old.replay();
+    EXPECT_EQ(WavPlayer::info(1).paused, 1u) << "the new owner's sound was started";
+    newest.play();
+    old.stop();
+    old.togglePause();
+    EXPECT_EQ(WavPlayer::info(1).paused, 0u) << "the new owner's sound was paused";
+    old.setLoop(0);
+    EXPECT_EQ(WavPlayer::info(1).loop, 1u);
+    old.setVolume(0);
+    EXPECT_EQ(Platform::waveOutGetVolume(device), 128u * 257 * 0x10001);
+    old.release();
+    EXPECT_EQ(old.kind(), SOUND_NONE);
+    EXPECT_EQ(WavPlayer::isValid(1), 1) << "the new owner's sound was closed";
+    EXPECT_EQ(WavPlayer::info(1).device, device);
+    const auto heard = capture(10);
+    ASSERT_EQ(heard.size(), 20u) << "the new owner's sound plays on";
+    EXPECT_GT(peak(heard), 0);
+}
+
 TEST_F(SoundHandleTest, WavFiles)
 {
     const std::string path = writeTempFile("sound_handle_test.wav", wav);
@@ -121,6 +158,20 @@ TEST_F(SoundHandleTest, WavFiles)
     std::remove(path.c_str());
     EXPECT_FALSE(s.loadWavFile(path.c_str()));
     EXPECT_FALSE(s.loadWavFile(nullptr));
+}
+
+// A file larger than the memory the process may take is a failed load, not the end of the program.
+TEST_F(SoundHandleTest, WavFileWithoutMemoryForIt)
+{
+    const std::string path = writeTempFile("sound_handle_big.wav", wav); // 8,044 bytes
+    Sound s;
+    {
+        MemoryShort shortOf(8000);
+        EXPECT_FALSE(Sound::loadFile(path.c_str(), SOUND_WAV, &s));
+    }
+    EXPECT_EQ(s.kind(), SOUND_NONE);
+    EXPECT_TRUE(s.loadWavFile(path.c_str()));
+    std::remove(path.c_str());
 }
 
 } // namespace

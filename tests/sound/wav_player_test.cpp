@@ -2,6 +2,7 @@
 // numbers and volume, heard through the mixer pulled directly.
 #include "engine/sound/wav_player.h"
 #include "sound_fixtures.h"
+#include "tests/memory_short.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,49 @@ TEST_F(WavPlayerTest, VoiceNumbersAreReused)
     EXPECT_EQ(Platform::waveOutGetVolume(oldDevice), 0u);
 }
 
+// Voice 1 given to a new sound: the generation of the sound it held before
+// reaches nothing, while the new one's (or any) still acts.
+TEST_F(WavPlayerTest, OlderGenerationReachesNothing)
+{
+    for (int v = 1; v <= kWavVoices; ++v)
+        ASSERT_EQ(openRamp(20000), v);
+    const uint32_t older = WavPlayer::info(1).generation;
+    auto wav = wavBytes(2, 16, 44100, rampSamples(20000));
+    uint32_t newer = kAnyGeneration;
+    ASSERT_EQ(WavPlayer::openFromMemory(wav.data(), uint32_t(wav.size()), &newer), 1);
+    EXPECT_NE(newer, older);
+    EXPECT_NE(newer, kAnyGeneration);
+    EXPECT_EQ(WavPlayer::info(1).generation, newer);
+    const Platform::WaveOut device = WavPlayer::info(1).device;
+    WavPlayer::setVolume(1, 99, newer);
+    WavPlayer::resume(1, newer);
+    capture(10);
+
+    WavPlayer::pause(1, older);
+    WavPlayer::stop(1, older);
+    WavPlayer::rewind(1, older);
+    WavPlayer::setLoop(1, 1, older);
+    WavPlayer::setVolume(1, 5, older);
+    WavPlayer::close(1, older);
+    const WavVoiceInfo info = WavPlayer::info(1);
+    EXPECT_EQ(WavPlayer::isValid(1, older), 0);
+    EXPECT_EQ(WavPlayer::isValid(1, newer), 1);
+    EXPECT_EQ(info.device, device);
+    EXPECT_EQ(info.paused, 0u);
+    EXPECT_EQ(info.loop, 0u);
+    EXPECT_GT(info.position, 0u);
+    EXPECT_EQ(Platform::waveOutGetVolume(device), 99u * 257 * 0x10001);
+
+    WavPlayer::pause(1, older);
+    WavPlayer::resume(1, older);
+    WavPlayer::pause(1, newer);
+    EXPECT_EQ(WavPlayer::info(1).paused, 1u);
+    WavPlayer::resume(1, older);
+    EXPECT_EQ(WavPlayer::info(1).paused, 1u);
+    WavPlayer::close(1);
+    EXPECT_EQ(WavPlayer::isValid(1), 0) << "no generation given: whatever the voice holds";
+}
+
 TEST_F(WavPlayerTest, NumbersOutsideTheRangeAreIgnored)
 {
     for (uint8_t v = 1; v <= kWavVoices; ++v)
@@ -290,6 +334,16 @@ TEST_F(WavPlayerTest, OpensFiles)
     std::remove(path.c_str());
     EXPECT_EQ(WavPlayer::openFile(path.c_str()), 0);
     EXPECT_EQ(WavPlayer::openFile(nullptr), 0);
+
+    // A file larger than the memory the process may take opens nothing.
+    const std::string big = writeTempFile("wav_player_big.wav", wavBytes(2, 16, 44100, rampSamples(3000)));
+    {
+        MemoryShort shortOf(10000);
+        EXPECT_EQ(WavPlayer::openFile(big.c_str()), 0);
+        EXPECT_EQ(voicesInUse(), 1);
+    }
+    EXPECT_NE(WavPlayer::openFile(big.c_str()), 0);
+    std::remove(big.c_str());
 }
 
 } // namespace
