@@ -95,12 +95,14 @@ inline std::string encodeJpeg(int width, int height, int components, const std::
     return out;
 }
 
-// An uncompressed TGA: the 18-byte header and the given pixel bytes.
-inline std::string makeTga(int width, int height, int bits, const std::string& pixels, int colourMapType = 0)
+// A TGA: the 18-byte header and the given pixel bytes; uncompressed gray (3)
+// or true-colour (2) by the depth unless another image type is given.
+inline std::string makeTga(int width, int height, int bits, const std::string& pixels, int colourMapType = 0,
+                           int imageType = -1)
 {
     std::string t(18, '\0');
     t[1] = char(colourMapType);
-    t[2] = bits == 8 ? 3 : 2;
+    t[2] = char(imageType >= 0 ? imageType : bits == 8 ? 3 : 2);
     t[12] = char(width & 0xFF);
     t[13] = char(width >> 8);
     t[14] = char(height & 0xFF);
