@@ -4,11 +4,11 @@
 #include "engine/graphics/image.h"
 #include "tests/graphics/image_encoders.h"
 #include "tests/graphics/temp_dir.h"
+#include "tests/peak_memory.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -16,29 +16,6 @@ namespace {
 bool load(Image& img, const std::string& data, int type)
 {
     return img.loadFromMemory(reinterpret_cast<const uint8_t*>(data.data()), uint32_t(data.size()), type);
-}
-
-// The process's peak resident memory in KiB since the last resetPeakMemory.
-long peakMemoryKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-long residentMemoryKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
 }
 
 TEST(ImageBounds, LongThinPicturesLoad)
@@ -98,12 +75,12 @@ TEST_F(ImageBoundFiles, PngLargerThanItsDataIsRefused)
     const std::string png = pngCutAfterRows(8192, 8192, 64);
     ASSERT_LT(png.size(), 64u * 1024);
     const std::string file = write("cut.png", png);
-    const long before = residentMemoryKb();
-    resetPeakMemory();
     Image img;
-    EXPECT_FALSE(load(img, png, ImageTypePng));
-    EXPECT_FALSE(img.loadFromFile(file.c_str(), ImageTypePng));
-    EXPECT_LT(peakMemoryKb() - before, 32 * 1024);
+    const long grown = PeakMemory::growthKb([&] {
+        EXPECT_FALSE(load(img, png, ImageTypePng));
+        EXPECT_FALSE(img.loadFromFile(file.c_str(), ImageTypePng));
+    });
+    EXPECT_LT(grown, 32 * 1024);
     // The same rows whole still load.
     ASSERT_TRUE(load(img, encodePng({8192, 64, PNG_COLOR_TYPE_RGB_ALPHA, 8, false,
                                      std::vector<uint8_t>(size_t(8192) * 64 * 4, 0)}), ImageTypePng));
@@ -127,14 +104,14 @@ TEST_F(ImageBoundFiles, HugeAncillaryChunkCostsNoMemory)
 {
     const std::string png(reinterpret_cast<const char*>(kSpltPng), sizeof kSpltPng);
     const std::string file = write("splt.png", png);
-    const long before = residentMemoryKb();
-    resetPeakMemory();
     Image img;
-    EXPECT_FALSE(load(img, png, ImageTypePng));
-    EXPECT_FALSE(img.loadFromFile(file.c_str(), ImageTypePng));
+    const long grown = PeakMemory::growthKb([&] {
+        EXPECT_FALSE(load(img, png, ImageTypePng));
+        EXPECT_FALSE(img.loadFromFile(file.c_str(), ImageTypePng));
+    });
     EXPECT_EQ(img.pixels(), nullptr);
     // A few megabytes of slack for the allocator; the old cost was 1.5 GB.
-    EXPECT_LT(peakMemoryKb() - before, 32 * 1024);
+    EXPECT_LT(grown, 32 * 1024);
 }
 
 // A progressive JPEG may split its data into any number of scans, each a pass
