@@ -34,6 +34,10 @@ constexpr int kJpegMaxScans = 100;
 // bytes a pixel (three components of 2 bytes), plus small working buffers.
 constexpr uint64_t kJpegBytesPerPixel = 8;
 constexpr uint64_t kJpegMemorySlack = 16u << 20;
+// Pictures up to this many pixels decode from whatever data there is; larger
+// Huffman-coded ones need at least a byte for every 512 pixels.
+constexpr uint64_t kJpegFreePixels = 1u << 20;
+constexpr uint64_t kJpegPixelsPerByte = 512;
 // Rows handed to the decoder per call (it may fill fewer).
 constexpr uint32_t kJpegRowsAtOnce = 16;
 
@@ -126,10 +130,12 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
     }
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &progress;
+    uint64_t available = size;
     if (fromFile) {
         file = std::fopen(source, "rb");
         if (!file)
             longjmp(error.jump, 1);
+        available = fileLength(file);
         jpeg_stdio_src(&cinfo, file);
     } else {
         setJpegMemorySource(&cinfo, reinterpret_cast<const uint8_t*>(source), size);
@@ -141,6 +147,13 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
     // Only gray and colour pictures convert; four-component ones (CMYK, YCCK) are refused.
     if (count == 0 || count > uint64_t(kMaxPixels) ||
         (cinfo.out_color_space != JCS_GRAYSCALE && cinfo.out_color_space != JCS_RGB))
+        longjmp(error.jump, 1);
+    // A file cut short decodes as far as its data goes, the rest as the library
+    // fills it; but a few bytes must not make a huge picture: Huffman coding
+    // spends at least a bit on every 8 x 8 block, so past a megapixel a file
+    // holding fewer bytes than that is refused. (Arithmetic coding can shrink
+    // a flat picture further: there only the pixel bound holds.)
+    if (!cinfo.arith_code && count > kJpegFreePixels && count > available * kJpegPixelsPerByte)
         longjmp(error.jump, 1);
     // libjpeg-turbo writes R, G, B and an opaque alpha itself, gray as R = G = B:
     // the very bytes of the image's pixels.

@@ -49,18 +49,6 @@ uint64_t packedImageBytes(png_uint_32 w, png_uint_32 h, int channels, int bitDep
     return uint64_t(h) * ((rowBits + 7) / 8 + 1);
 }
 
-// The length of an open file, leaving its position; 0 when it cannot be told.
-uint64_t fileLength(FILE* f)
-{
-    const long here = std::ftell(f);
-    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0)
-        return 0;
-    const long end = std::ftell(f);
-    if (std::fseek(f, here, SEEK_SET) != 0 || end < 0)
-        return 0;
-    return uint64_t(end);
-}
-
 // Bounds libpng's work by the picture: sides past what the pixel bound allows
 // are refused in the header, and the ancillary chunks the reader has no use
 // for (text, profiles, suggested palettes...) are skipped unread instead of

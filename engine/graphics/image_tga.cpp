@@ -1,6 +1,7 @@
 // image_tga.cpp -- the engine's reader of uncompressed 8-, 24- and 32-bit TGA
 // pictures (true-colour and gray types only), from a file or from memory.
 #include "engine/graphics/image.h"
+#include "engine/graphics/image_codecs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,18 +19,6 @@ struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
-
-// The file's length, leaving the position where it was; 0 when it cannot be told.
-uint64_t fileLength(FILE* f)
-{
-    const long here = std::ftell(f);
-    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0)
-        return 0;
-    const long end = std::ftell(f);
-    if (std::fseek(f, here, SEEK_SET) != 0 || end < 0)
-        return 0;
-    return uint64_t(end);
-}
 
 // Where the pixel bytes come from: the rest of an open file, or memory after the header.
 struct TgaSource {

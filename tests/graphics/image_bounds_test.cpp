@@ -114,6 +114,39 @@ TEST_F(ImageBoundFiles, HugeAncillaryChunkCostsNoMemory)
     EXPECT_LT(grown, 32 * 1024);
 }
 
+// The frame header of a JPEG given new sides.
+std::string withSides(std::string jpeg, int w, int h)
+{
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xC0) {
+            jpeg[i + 5] = char(h >> 8);
+            jpeg[i + 6] = char(h & 0xFF);
+            jpeg[i + 7] = char(w >> 8);
+            jpeg[i + 8] = char(w & 0xFF);
+        }
+    return jpeg;
+}
+
+// A JPEG cut short decodes as far as its data goes, but a kilobyte claiming
+// 64 million pixels is refused before the library fills them all in.
+TEST_F(ImageBoundFiles, JpegFarLargerThanItsDataIsRefused)
+{
+    const std::string small = encodeJpeg(64, 64, 3, {120, 130, 140}, 90);
+    const std::string huge = withSides(small, 8000, 8000);
+    const std::string file = write("huge.jpg", huge);
+    Image img;
+    const long grown = PeakMemory::growthKb([&] {
+        EXPECT_FALSE(load(img, huge, ImageTypeJpeg));
+        EXPECT_FALSE(img.loadFromFile(file.c_str(), ImageTypeJpeg));
+    });
+    EXPECT_LT(grown, 32 * 1024);
+    // Within a megapixel any cut still decodes, as do whole pictures.
+    ASSERT_TRUE(load(img, withSides(small, 1024, 1024), ImageTypeJpeg));
+    EXPECT_EQ(img.width(), 1024);
+    ASSERT_TRUE(load(img, encodeJpeg(2048, 1024, 1, {40}, 50), ImageTypeJpeg));
+    EXPECT_EQ(img.width(), 2048);
+}
+
 // A progressive JPEG may split its data into any number of scans, each a pass
 // over the picture; far more than any encoder writes are refused.
 std::string progressiveJpeg(int width, int height, bool manyScans)
