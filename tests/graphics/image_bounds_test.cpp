@@ -147,57 +147,26 @@ TEST_F(ImageBoundFiles, JpegFarLargerThanItsDataIsRefused)
     EXPECT_EQ(img.width(), 2048);
 }
 
-// A progressive JPEG may split its data into any number of scans, each a pass
-// over the picture; far more than any encoder writes are refused.
-std::string progressiveJpeg(int width, int height, bool manyScans)
+// The DC, then every AC coefficient alone, first its high bits, then its last bit.
+std::vector<jpeg_scan_info> scanPerCoefficientBit()
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    std::vector<jpeg_scan_info> scans;
-    if (manyScans) {
-        // The DC, then every AC coefficient alone, first its high bits, then its last bit.
-        scans.push_back({1, {0}, 0, 0, 0, 0});
-        for (int k = 1; k < 64; ++k)
-            scans.push_back({1, {0}, k, k, 0, 1});
-        for (int k = 1; k < 64; ++k)
-            scans.push_back({1, {0}, k, k, 1, 0});
-        cinfo.scan_info = scans.data();
-        cinfo.num_scans = int(scans.size());
-    } else {
-        jpeg_simple_progression(&cinfo);
-    }
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < width; ++x)
-            row[size_t(x)] = uint8_t((x * 7 + cinfo.next_scanline * 13) & 0xFF);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    free(buffer);
-    return out;
+    std::vector<jpeg_scan_info> scans = {{1, {0}, 0, 0, 0, 0}};
+    for (int k = 1; k < 64; ++k)
+        scans.push_back({1, {0}, k, k, 0, 1});
+    for (int k = 1; k < 64; ++k)
+        scans.push_back({1, {0}, k, k, 1, 0});
+    return scans;
 }
 
+// A progressive JPEG may split its data into any number of scans, each a pass
+// over the picture; far more than any encoder writes are refused.
 TEST(ImageBounds, JpegWithEndlessScansIsRefused)
 {
     Image img;
-    const std::string usual = progressiveJpeg(64, 48, false);
+    const std::string usual = encodeJpeg(64, 48, 1, {90}, 90, true);
     ASSERT_TRUE(load(img, usual, ImageTypeJpeg));
     EXPECT_EQ(img.width(), 64);
-    const std::string many = progressiveJpeg(64, 48, true);
+    const std::string many = encodeJpeg(64, 48, 1, {90}, 90, true, scanPerCoefficientBit());
     EXPECT_FALSE(load(img, many, ImageTypeJpeg));
     EXPECT_EQ(img.pixels(), nullptr);
 }
