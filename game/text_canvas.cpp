@@ -1,4 +1,5 @@
-// text_canvas.cpp -- rendering shadowed texts into a canvas for the screens.
+// text_canvas.cpp -- rendering shadowed texts into a canvas for the screens:
+// the text is rendered once, its white copy made from the black one.
 #include "game/text_canvas.h"
 
 #include "engine/graphics/font.h"
@@ -38,8 +39,32 @@ void TextCanvas::putGradient(const std::string& text, int size, int x, int y, ui
 
 void TextCanvas::shadowed(const std::string& text, int size, int bx, int by, int wx, int wy)
 {
-    put(text, size, bx, by, 0x000000);
-    put(text, size, wx, wy, 0xFFFFFF);
+    // An outline's rim mixes with the text's colour: render each copy then.
+    if (font_.outline() > 0) {
+        put(text, size, bx, by, 0x000000);
+        put(text, size, wx, wy, 0xFFFFFF);
+        return;
+    }
+    font_.setSize(size);
+    font_.setColor(0x000000);
+    if (!ok_ || text.empty()) {
+        font_.setColor(0xFFFFFF);
+        return;
+    }
+    Image copy;
+    font_.renderText(text.c_str(), &copy);
+    font_.setColor(0xFFFFFF);
+    if (copy.width() <= 0)
+        return;
+    image_.blit(bx, by, &copy);
+    // Without an outline a rendered pixel is its glyph's coverage as alpha
+    // over the colour, or 0 where no glyph reaches: the white copy is the
+    // black one with white in place of black.
+    uint32_t* p = copy.pixels();
+    for (size_t i = 0, n = size_t(copy.width()) * size_t(copy.height()); i < n; ++i)
+        if (p[i] != 0)
+            p[i] |= 0x00FFFFFFu;
+    image_.blit(wx, wy, &copy);
 }
 
 int TextCanvas::measure(const std::string& text, int size)

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -115,8 +116,7 @@ bool Font::load(const std::string& source, bool isData)
     face_ = face;
     faceGeneration_ = g_generation;
     loaded_ = true;
-    pixelSize_ = 12;
-    FT_Set_Pixel_Sizes(face_, 0, 12);
+    pixelSize_ = selectSize(12);
     rebuildGradient();
     return true;
 }
@@ -125,9 +125,29 @@ void Font::setSize(int size)
 {
     if (!loaded_)
         return;
-    pixelSize_ = size;
-    FT_Set_Pixel_Sizes(face_, 0, FT_UInt(size > 0 ? size : 0));
+    pixelSize_ = selectSize(size);
     rebuildGradient();
+}
+
+int Font::selectSize(int size)
+{
+    if (FT_Set_Pixel_Sizes(face_, 0, FT_UInt(size > 0 ? size : 0)) == 0 || FT_IS_SCALABLE(face_) ||
+        face_->num_fixed_sizes <= 0)
+        return size;
+    // A bitmap-only face draws only the sizes it has strikes for: the nearest
+    // one (the smaller of two as near) is used and becomes the font's size, so
+    // that line height, baseline and gradient fit the glyphs drawn.
+    int best = -1, bestSize = 0;
+    for (int i = 0; i < face_->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size& strike = face_->available_sizes[i];
+        const int pixels = strike.y_ppem > 0 ? int((strike.y_ppem + 32) >> 6) : int(strike.height);
+        const int distance = std::abs(pixels - size), bestDistance = std::abs(bestSize - size);
+        if (best < 0 || distance < bestDistance || (distance == bestDistance && pixels < bestSize)) {
+            best = i;
+            bestSize = pixels;
+        }
+    }
+    return FT_Select_Size(face_, best) == 0 ? bestSize : size;
 }
 
 void Font::rebuildGradient()

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Image;
@@ -61,20 +62,36 @@ public:
     static void stampOutline(int x, int y, uint32_t* pixels, int width, int height, int radius,
                              uint32_t colour, uint8_t alpha);
 
+    // The outline size in pixels (0: none).
+    int outline() const { return outlineSize_; }
     // The gradient table: one colour per row of a line (bytes R, G, B, 0).
     const std::vector<uint32_t>& gradient() const { return gradient_; }
 
 private:
+    // One glyph of the text at hand: its layout values and, once rendered, its
+    // coverage, kept at `offset` in coverage_ with a pitch of `width`.
     struct Glyph {
         int advanceX, advanceY, bearingX, bearingY;
-        GlyphBitmap bitmap;
+        int width, rows;
+        size_t offset;
+        bool ok; // false: FreeType could not load or render it
     };
 
     void unload();
     void rebuildGradient();
+    // Sets the face to size pixels; a bitmap-only face without that strike
+    // takes its nearest one. The size the face now has.
+    int selectSize(int size);
     int lineHeight() const { return pixelSize_ * 5 / 4; }
-    // Loads and renders one glyph with 8-bit coverage; false when FreeType cannot.
-    bool renderGlyph(uint32_t codePoint, Glyph& glyph);
+    // The glyph of a code point for the text at hand, loaded through FreeType
+    // (and rendered, when render is set) the first time the text asks for it;
+    // null when it cannot be.
+    const Glyph* glyph(uint32_t codePoint, bool render);
+    bool loadGlyph(uint32_t codePoint, bool render, Glyph& glyph);
+    // Forgets the glyphs of the previous text.
+    void clearGlyphs();
+    // The measure of measureText, rendering each glyph on the way when render is set.
+    void measure(const char* text, bool render, int& width, int& height);
     void drawGlyph(const GlyphBitmap& bitmap, int gx, int gy, Image& text, Image* outline) const;
 
     FT_FaceRec_* face_ = nullptr;
@@ -89,6 +106,10 @@ private:
     int outlineSize_ = 0;
     uint32_t outlineColour_ = 0xFFFFFFFF;
     bool hollow_ = false;
-    // Coverage of a glyph that FreeType gave in another pixel format.
-    std::vector<uint8_t> converted_;
+    // The glyphs of the text at hand: Latin-1 code points index latinGlyphs_
+    // directly (-1: not yet seen), others are looked up in otherGlyphs_.
+    std::vector<Glyph> glyphs_;
+    int latinGlyphs_[256] = {};
+    std::vector<std::pair<uint32_t, int>> otherGlyphs_;
+    std::vector<uint8_t> coverage_;
 };

@@ -1,5 +1,6 @@
 // font_render.cpp -- measuring and rendering text with a loaded face: glyph
-// layout, the gradient, the outline layer and UTF-8 decoding.
+// layout (each glyph of a text loaded once, rasterised only when drawn), the
+// gradient, the outline layer and UTF-8 decoding.
 #include "engine/graphics/font.h"
 #include "engine/graphics/font_library.h"
 #include "engine/graphics/image.h"
@@ -10,6 +11,9 @@
 #include <cstring>
 
 namespace {
+
+// A glyph wider or taller than this many times the pixel size is not drawn.
+constexpr int kMaxGlyphScale = 16;
 
 // The code point of the sequence at index in a text of length n; see Font::decodeUtf8.
 uint32_t decodeAt(const char* text, uint32_t n, uint32_t& index)
@@ -56,49 +60,110 @@ void Font::stampOutline(int x, int y, uint32_t* pixels, int width, int height, i
         }
 }
 
-bool Font::renderGlyph(uint32_t codePoint, Glyph& glyph)
+void Font::clearGlyphs()
+{
+    glyphs_.clear();
+    otherGlyphs_.clear();
+    coverage_.clear();
+    std::fill(std::begin(latinGlyphs_), std::end(latinGlyphs_), -1);
+}
+
+const Font::Glyph* Font::glyph(uint32_t codePoint, bool render)
+{
+    int* slot = nullptr;
+    if (codePoint < 256) {
+        slot = &latinGlyphs_[codePoint];
+    } else {
+        for (auto& [code, index] : otherGlyphs_)
+            if (code == codePoint)
+                slot = &index;
+        if (!slot) {
+            otherGlyphs_.emplace_back(codePoint, -1);
+            slot = &otherGlyphs_.back().second;
+        }
+    }
+    if (*slot < 0) {
+        Glyph g{};
+        g.ok = loadGlyph(codePoint, render, g);
+        *slot = int(glyphs_.size());
+        glyphs_.push_back(g);
+    }
+    const Glyph& g = glyphs_[size_t(*slot)];
+    return g.ok ? &g : nullptr;
+}
+
+bool Font::loadGlyph(uint32_t codePoint, bool render, Glyph& glyph)
 {
     FT_UInt index = FT_Get_Char_Index(face_, codePoint);
-    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0 ||
-        FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL) != 0)
+    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT) != 0)
         return false;
     const FT_GlyphSlot slot = face_->glyph;
+    // The bitmap's size is known once the glyph is loaded (outlines have it
+    // set ahead of rendering), so a glyph far larger than the pixel size,
+    // which only a damaged or hostile face holds, is refused before it costs.
+    const unsigned limit = unsigned(kMaxGlyphScale * std::max(pixelSize_, 4));
+    if (slot->bitmap.width > limit || slot->bitmap.rows > limit)
+        return false;
     glyph.advanceX = int(slot->advance.x >> 6);
     glyph.advanceY = int(slot->advance.y >> 6);
     glyph.bearingX = int(slot->metrics.horiBearingX >> 6);
     glyph.bearingY = int(slot->metrics.horiBearingY >> 6);
+    glyph.width = int(slot->bitmap.width);
+    glyph.rows = glyph.width > 0 ? int(slot->bitmap.rows) : 0; // as an empty rendered bitmap
+    if (!render)
+        return true;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return false;
     const FT_Bitmap& bm = slot->bitmap;
-    glyph.bitmap = {bm.buffer, int(bm.width), int(bm.rows), bm.pitch};
+    glyph.width = int(bm.width);
+    glyph.rows = int(bm.rows);
+    glyph.offset = coverage_.size();
     if (bm.width == 0 || bm.rows == 0 || !bm.buffer) {
-        glyph.bitmap = {nullptr, 0, 0, 0};
+        glyph.width = glyph.rows = 0;
         return true;
     }
-    if (bm.pixel_mode == FT_PIXEL_MODE_GRAY && bm.num_grays == 256 && bm.pitch >= int(bm.width))
+    coverage_.resize(glyph.offset + size_t(bm.width) * bm.rows);
+    uint8_t* out = coverage_.data() + glyph.offset;
+    if (bm.pixel_mode == FT_PIXEL_MODE_GRAY && bm.num_grays == 256 && bm.pitch >= int(bm.width)) {
+        for (unsigned r = 0; r < bm.rows; ++r)
+            std::memcpy(out + size_t(r) * bm.width, bm.buffer + size_t(r) * size_t(bm.pitch), bm.width);
         return true;
+    }
     // Bitmap faces and embedded strikes give 1-bit (or 2-, 4-bit) glyphs: turn
     // them into 8-bit coverage rather than reading them as bytes.
     FT_Bitmap target;
     FT_Bitmap_Init(&target);
-    if (FT_Bitmap_Convert(fontLibrary(), &bm, &target, 1) != 0 || target.pitch < int(target.width)) {
-        FT_Bitmap_Done(fontLibrary(), &target);
-        return false;
+    const bool converted = FT_Bitmap_Convert(fontLibrary(), &bm, &target, 1) == 0 &&
+                           target.pitch >= int(target.width) && target.width == bm.width && target.rows == bm.rows;
+    if (converted) {
+        const int levels = target.num_grays > 1 ? target.num_grays - 1 : 1;
+        for (unsigned r = 0; r < target.rows; ++r)
+            for (unsigned c = 0; c < target.width; ++c)
+                out[size_t(r) * target.width + c] =
+                    uint8_t(std::min(255, target.buffer[size_t(r) * size_t(target.pitch) + c] * 255 / levels));
     }
-    const int levels = target.num_grays > 1 ? target.num_grays - 1 : 1;
-    converted_.resize(size_t(target.pitch) * target.rows);
-    for (size_t i = 0; i < converted_.size(); ++i)
-        converted_[i] = uint8_t(std::min(255, target.buffer[i] * 255 / levels));
-    glyph.bitmap = {converted_.data(), int(target.width), int(target.rows), target.pitch};
     FT_Bitmap_Done(fontLibrary(), &target);
-    return true;
+    return converted;
 }
 
 void Font::measureText(const char* text, int* width, int* height)
+{
+    int w = 0, h = 0;
+    measure(text, false, w, h);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+}
+
+void Font::measure(const char* text, bool render, int& width, int& height)
 {
     if (outlineSize_ < 0)
         outlineSize_ = 0;
     int w = 0, h = 0;
     if (loaded_ && text) {
         FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+        clearGlyphs();
         const uint32_t n = uint32_t(std::strlen(text));
         int x = 0, y = 0;
         for (uint32_t p = 0; p < n; ++p) {
@@ -114,19 +179,17 @@ void Font::measureText(const char* text, int* width, int* height)
                 w = std::max(w, x);
                 continue;
             }
-            Glyph g;
-            if (!renderGlyph(utf8_ ? decodeAt(text, n, p) : byte, g))
+            const Glyph* g = glyph(utf8_ ? decodeAt(text, n, p) : byte, render);
+            if (!g)
                 continue;
-            x += g.advanceX;
-            y += g.advanceY;
-            w = std::max(w, x + g.bearingX);
-            h = std::max(h, g.bitmap.rows + pixelSize_ + y - g.bearingY);
+            x += g->advanceX;
+            y += g->advanceY;
+            w = std::max(w, x + g->bearingX);
+            h = std::max(h, g->rows + pixelSize_ + y - g->bearingY);
         }
     }
-    if (width)
-        *width = w + 2 * outlineSize_;
-    if (height)
-        *height = h + 2 * outlineSize_;
+    width = w + 2 * outlineSize_;
+    height = h + 2 * outlineSize_;
 }
 
 void Font::renderText(const char* text, Image* out)
@@ -140,9 +203,10 @@ void Font::renderTextPen(const char* text, Image* out, int* penX, int* penY)
         return;
     if (outlineSize_ < 0)
         outlineSize_ = 0;
+    // Measuring renders every glyph of the text once; drawing takes them from there.
     int w = 0, h = 0;
-    measureText(text, &w, &h);
-    if (w <= 0 || h <= 0 || !out->create(w, h))
+    measure(text, true, w, h);
+    if (w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) > uint64_t(Image::kMaxPixels) || !out->create(w, h))
         return;
     // With an outline the glyphs go to a layer of their own and out takes the rim.
     Image layer;
@@ -152,7 +216,6 @@ void Font::renderTextPen(const char* text, Image* out, int* penX, int* penY)
         textLayer = &layer;
         outline = out;
     }
-    FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
     const uint32_t n = uint32_t(std::strlen(text));
     int x = outlineSize_, y = outlineSize_, lineTop = outlineSize_;
     for (uint32_t p = 0; p < n; ++p) {
@@ -167,15 +230,15 @@ void Font::renderTextPen(const char* text, Image* out, int* penX, int* penY)
             x += 2 * pixelSize_;
             continue;
         }
-        Glyph g;
-        if (!renderGlyph(utf8_ ? decodeAt(text, n, p) : byte, g))
+        const Glyph* g = glyph(utf8_ ? decodeAt(text, n, p) : byte, true);
+        if (!g)
             continue;
-        const int gx = x + g.bearingX;
-        const int gy = pixelSize_ + y - g.bearingY;
-        if (gx < w && gy < h)
-            drawGlyph(g.bitmap, gx, gy, *textLayer, outline);
-        y += g.advanceY;
-        x += g.advanceX;
+        const int gx = x + g->bearingX;
+        const int gy = pixelSize_ + y - g->bearingY;
+        if (gx < w && gy < h && g->rows > 0)
+            drawGlyph({coverage_.data() + g->offset, g->width, g->rows, g->width}, gx, gy, *textLayer, outline);
+        y += g->advanceY;
+        x += g->advanceX;
     }
     if (outline) {
         uint32_t* rim = outline->pixels();

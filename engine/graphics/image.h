@@ -11,8 +11,10 @@ enum ImageType { ImageTypePng = 0, ImageTypeJpeg = 1, ImageTypeTga = 2 };
 
 class Image {
 public:
-    // No decoder accepts a side longer than this (the largest texture side).
-    static constexpr int kMaxDecodedSide = 8192;
+    // No reader makes, and no text renders into, a picture of more pixels than
+    // the largest texture holds (8192 x 8192, 256 MiB): a bound on memory, so
+    // a long thin picture of any side is fine.
+    static constexpr int64_t kMaxPixels = int64_t(8192) * 8192;
 
     Image() = default;
     ~Image();

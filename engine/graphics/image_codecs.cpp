@@ -40,3 +40,14 @@ bool Image::save(const char* path, int format) const
         ok = false;
     return ok;
 }
+
+uint64_t fileLength(FILE* file)
+{
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    const long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0 || end < 0)
+        return 0;
+    return uint64_t(end);
+}

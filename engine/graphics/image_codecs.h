@@ -1,5 +1,7 @@
-// image_codecs.h -- the image writers behind Image::save (inside engine/graphics only).
+// image_codecs.h -- the image writers behind Image::save, and what the readers
+// share (inside engine/graphics only).
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 class Image;
@@ -7,3 +9,6 @@ class Image;
 // Writes a non-empty image to an open file; false on a library or write error.
 bool writePng(const Image& image, FILE* file);
 bool writeJpeg(const Image& image, FILE* file);
+
+// The length of an open file, its position kept; 0 when it cannot be told.
+uint64_t fileLength(FILE* file);

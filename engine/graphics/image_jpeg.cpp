@@ -1,9 +1,11 @@
-// image_jpeg.cpp -- JPEG reading (file or memory, gray or colour) and writing
-// at quality 100 through libjpeg. Library errors jump back into the function
+// image_jpeg.cpp -- JPEG reading (file or memory, gray or colour, straight
+// into RGBA rows, bounded in size, memory and scans) and writing at quality
+// 100 through libjpeg. Library errors jump back into the function
 // that set the jump point, so these functions hold no object with a destructor.
 #include "engine/graphics/image.h"
 #include "engine/graphics/image_codecs.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <new>
@@ -24,6 +26,20 @@ struct JpegMemorySource {
     jpeg_source_mgr manager;
     JOCTET endOfImage[2];
 };
+
+// A progressive file may hold any number of scans, each a pass over the whole
+// picture: past this many the file is refused rather than decoded at length.
+constexpr int kJpegMaxScans = 100;
+// libjpeg's own memory for a picture: its coefficient buffers take up to 6
+// bytes a pixel (three components of 2 bytes), plus small working buffers.
+constexpr uint64_t kJpegBytesPerPixel = 8;
+constexpr uint64_t kJpegMemorySlack = 16u << 20;
+// Pictures up to this many pixels decode from whatever data there is; larger
+// Huffman-coded ones need at least a byte for every 512 pixels.
+constexpr uint64_t kJpegFreePixels = 1u << 20;
+constexpr uint64_t kJpegPixelsPerByte = 512;
+// Rows handed to the decoder per call (it may fill fewer).
+constexpr uint32_t kJpegRowsAtOnce = 16;
 
 void jpegErrorExit(j_common_ptr cinfo)
 {
@@ -56,6 +72,15 @@ void jpegMemorySkipInputData(j_decompress_ptr cinfo, long n)
     }
     src->next_input_byte += n;
     src->bytes_in_buffer -= size_t(n);
+}
+
+// Called by libjpeg as it works; ends the read through the error jump once
+// the scan count passes the limit.
+void jpegScanLimit(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor &&
+        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kJpegMaxScans)
+        longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
 }
 
 void useJumpingErrorExit(JpegErrorRecord& record)
@@ -91,23 +116,26 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
     JpegErrorRecord error;
     useJumpingErrorExit(error);
     cinfo.err = &error.manager;
+    jpeg_progress_mgr progress = {};
+    progress.progress_monitor = jpegScanLimit;
     // Written after the jump point and read after a jump: kept in memory.
     FILE* volatile file = nullptr;
-    uint8_t* volatile row = nullptr;
     uint32_t* volatile pixels = nullptr;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&cinfo);
         if (file)
             std::fclose(file);
-        delete[] row;
         delete[] pixels;
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
+    uint64_t available = size;
     if (fromFile) {
         file = std::fopen(source, "rb");
         if (!file)
             longjmp(error.jump, 1);
+        available = fileLength(file);
         jpeg_stdio_src(&cinfo, file);
     } else {
         setJpegMemorySource(&cinfo, reinterpret_cast<const uint8_t*>(source), size);
@@ -115,35 +143,43 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         longjmp(error.jump, 1);
     const uint32_t w = cinfo.image_width, h = cinfo.image_height;
+    const uint64_t count = uint64_t(w) * h;
     // Only gray and colour pictures convert; four-component ones (CMYK, YCCK) are refused.
-    const bool gray = cinfo.out_color_space == JCS_GRAYSCALE;
-    if (w == 0 || h == 0 || w > uint32_t(kMaxDecodedSide) || h > uint32_t(kMaxDecodedSide) ||
-        (!gray && cinfo.out_color_space != JCS_RGB))
+    if (count == 0 || count > uint64_t(kMaxPixels) ||
+        (cinfo.out_color_space != JCS_GRAYSCALE && cinfo.out_color_space != JCS_RGB))
         longjmp(error.jump, 1);
-    if (!jpeg_start_decompress(&cinfo) || cinfo.output_components != (gray ? 1 : 3) ||
-        cinfo.output_width != w || cinfo.output_height != h)
+    // A file cut short decodes as far as its data goes, the rest as the library
+    // fills it; but a few bytes must not make a huge picture: Huffman coding
+    // spends at least a bit on every 8 x 8 block, so past a megapixel a file
+    // holding fewer bytes than that is refused. (Arithmetic coding can shrink
+    // a flat picture further: there only the pixel bound holds.)
+    if (!cinfo.arith_code && count > kJpegFreePixels && count > available * kJpegPixelsPerByte)
+        longjmp(error.jump, 1);
+    // libjpeg-turbo writes R, G, B and an opaque alpha itself, gray as R = G = B:
+    // the very bytes of the image's pixels.
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    // Its own buffers (whole-picture coefficients for progressive files) stay
+    // within what a picture of this size needs.
+    cinfo.mem->max_memory_to_use = long(count * kJpegBytesPerPixel + kJpegMemorySlack);
+    if (!jpeg_start_decompress(&cinfo) || cinfo.output_components != 4 || cinfo.output_width != w ||
+        cinfo.output_height != h)
         longjmp(error.jump, 1);
 
-    pixels = new (std::nothrow) uint32_t[size_t(w) * h]();
-    row = new (std::nothrow) uint8_t[size_t(w) * 3];
-    if (!pixels || !row)
+    // Every row is written by the decoder, so the buffer needs no clearing.
+    pixels = new (std::nothrow) uint32_t[count];
+    if (!pixels)
         longjmp(error.jump, 1);
+    JSAMPROW rows[kJpegRowsAtOnce];
     while (cinfo.output_scanline < cinfo.output_height) {
-        uint32_t y = cinfo.output_scanline;
-        JSAMPROW rows[1] = {row};
-        if (jpeg_read_scanlines(&cinfo, rows, 1) != 1)
+        const uint32_t y = cinfo.output_scanline;
+        const uint32_t n = std::min<uint32_t>(kJpegRowsAtOnce, h - y);
+        for (uint32_t i = 0; i < n; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(pixels + size_t(y + i) * w);
+        if (jpeg_read_scanlines(&cinfo, rows, n) == 0)
             longjmp(error.jump, 1);
-        uint32_t* out = pixels + size_t(y) * w;
-        for (uint32_t x = 0; x < w; ++x) {
-            if (gray)
-                out[x] = 0xFF000000u | row[x] * 0x010101u;
-            else
-                out[x] = 0xFF000000u | uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
-        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    delete[] row;
     if (file)
         std::fclose(file);
     adopt(pixels, int(w), int(h));

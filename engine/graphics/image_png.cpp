@@ -1,17 +1,25 @@
 // image_png.cpp -- PNG reading (file or memory, every colour type to 8-bit
-// RGBA) and writing through libpng. libpng reports errors by a long jump back
+// RGBA, work bounded by the data and the picture) and writing through libpng. libpng reports errors by a long jump back
 // here, so these functions hold no object with a destructor.
 #include "engine/graphics/image.h"
 #include "engine/graphics/image_codecs.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace {
+
+// deflate's best ratio, and room for the bytes around the image data.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kInflateSlack = 1024;
+// No chunk the reader keeps needs more (a palette takes 768 bytes).
+constexpr png_alloc_size_t kMaxChunkBytes = 64 * 1024;
+constexpr png_uint_32 kMaxCachedChunks = 16;
 
 // The reader libpng pulls memory data through.
 struct PngMemoryReader {
@@ -30,6 +38,28 @@ void pngReadFromMemory(png_structp png, png_bytep out, png_size_t n)
         png_error(png, "read past the end of the data");
     std::memcpy(out, reader->data + reader->position, n);
     reader->position += uint32_t(n);
+}
+
+// The bytes a picture's rows take before compression (a filter byte per row):
+// deflate shrinks data by at most 1032 to 1, so a file holding fewer than
+// this / 1032 bytes cannot be whole and is refused before any row is made.
+uint64_t packedImageBytes(png_uint_32 w, png_uint_32 h, int channels, int bitDepth)
+{
+    const uint64_t rowBits = uint64_t(w) * uint64_t(channels) * uint64_t(bitDepth);
+    return uint64_t(h) * ((rowBits + 7) / 8 + 1);
+}
+
+// Bounds libpng's work by the picture: sides past what the pixel bound allows
+// are refused in the header, and the ancillary chunks the reader has no use
+// for (text, profiles, suggested palettes...) are skipped unread instead of
+// being buffered at whatever length they claim. Transparency is still read.
+void limitWork(png_structp png)
+{
+    const png_uint_32 side = png_uint_32(std::min<int64_t>(Image::kMaxPixels, PNG_UINT_31_MAX));
+    png_set_user_limits(png, side, side);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxCachedChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 }
 
 // Asks libpng for 8-bit R, G, B, A rows whatever the file holds.
@@ -79,12 +109,13 @@ bool Image::loadPng(const char* source, uint32_t size, bool fromFile)
         delete[] pixels;
         return false;
     }
-    // Refuse huge headers before libpng allocates anything for them.
-    png_set_user_limits(png, kMaxDecodedSide, kMaxDecodedSide);
+    limitWork(png);
+    uint64_t available = size;
     if (fromFile) {
         file = std::fopen(source, "rb");
         if (!file)
             png_error(png, "cannot open the file");
+        available = fileLength(file);
         png_init_io(png, file);
         png_set_sig_bytes(png, 0);
     } else {
@@ -95,12 +126,15 @@ bool Image::loadPng(const char* source, uint32_t size, bool fromFile)
     png_uint_32 w = 0, h = 0;
     int bitDepth = 0, colourType = 0;
     png_get_IHDR(png, info, &w, &h, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    const uint64_t packed = packedImageBytes(w, h, png_get_channels(png, info), bitDepth);
+    if (w == 0 || h == 0 || uint64_t(w) * h > uint64_t(kMaxPixels) ||
+        (packed > kInflateSlack && (packed - kInflateSlack) / kMaxInflateRatio > available))
+        png_error(png, "picture larger than its data or the largest texture");
     requestRgba8(png, info, colourType, bitDepth);
     int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (w == 0 || h == 0 || w > uint32_t(kMaxDecodedSide) || h > uint32_t(kMaxDecodedSide) ||
-        png_get_rowbytes(png, info) != png_size_t(w) * 4)
-        png_error(png, "unsupported size or layout");
+    if (png_get_rowbytes(png, info) != png_size_t(w) * 4)
+        png_error(png, "unsupported layout");
 
     pixels = new (std::nothrow) uint32_t[size_t(w) * h]();
     if (!pixels)

@@ -1,6 +1,7 @@
 // image_tga.cpp -- the engine's reader of uncompressed 8-, 24- and 32-bit TGA
-// pictures, from a file or from memory.
+// pictures (true-colour and gray types only), from a file or from memory.
 #include "engine/graphics/image.h"
+#include "engine/graphics/image_codecs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,9 @@
 namespace {
 
 constexpr size_t kHeaderSize = 18;
+// Image types read: uncompressed true-colour and uncompressed gray.
+constexpr uint8_t kTrueColour = 2;
+constexpr uint8_t kGray = 3;
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -82,17 +86,25 @@ bool Image::loadTga(const char* source, uint32_t size, bool fromFile)
             return false;
         std::memcpy(header, data, kHeaderSize);
     }
-    if (header[1] != 0) // colour-mapped pictures are not read
+    // Only uncompressed true-colour (2) and gray (3) pictures are read: a
+    // colour-mapped (1) or run-length encoded (9, 10, 11) one read as raw
+    // pixels would be noise.
+    if (header[1] != 0 || (header[2] != kTrueColour && header[2] != kGray))
         return false;
     const uint32_t w = header[12] | uint32_t(header[13]) << 8;
     const uint32_t h = header[14] | uint32_t(header[15]) << 8;
     const int bits = header[16];
-    // 64-bit: a lying header must not wrap the size check.
-    if (!fromFile && uint64_t(size) < uint64_t(w) * h * uint64_t(bits / 8) + kHeaderSize)
-        return false;
-    if (w == 0 || h == 0 || w > uint32_t(kMaxDecodedSide) || h > uint32_t(kMaxDecodedSide))
-        return false;
     if (bits != 8 && bits != 24 && bits != 32)
+        return false;
+    // 64-bit: a lying header must not wrap the size check. The pixel bytes
+    // must all be there, in memory or in the file, before anything is allocated.
+    const uint64_t count = uint64_t(w) * h;
+    const uint64_t needed = count * uint64_t(bits / 8) + kHeaderSize;
+    if (!fromFile && uint64_t(size) < needed)
+        return false;
+    if (fromFile && fileLength(file.get()) < needed)
+        return false;
+    if (count == 0 || count > uint64_t(kMaxPixels))
         return false;
     std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[size_t(w) * h]());
     if (!pixels)

@@ -335,17 +335,15 @@ TEST(FontOutline, StampRaisesOnlyLowerAlpha)
     EXPECT_EQ(px[4 * 5 + 0], 0x3200FF00u);
 }
 
+// A bitmap-only face with strikes of 12, 14, 16, 18, 20, 22, 24, 28 and 32 pixels.
+const char kTerminus[] = "/usr/share/fonts/opentype/terminus/terminus-normal.otb";
+
 // Bitmap faces give 1-bit glyphs, which must come out as full coverage.
 TEST(FontBitmapFace, OneBitGlyphsAreConverted)
 {
-    const char* path = "/usr/share/fonts/X11/misc/6x13-ISO8859-1.pcf.gz";
-    if (!std::filesystem::exists(path))
-        path = "/usr/share/fonts/X11/misc/6x13.pcf.gz";
-    if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "no bitmap font installed";
     Font f;
-    ASSERT_TRUE(f.loadFromFile(path));
-    f.setSize(13);
+    ASSERT_TRUE(f.loadFromFile(kTerminus));
+    f.setSize(16);
     Image img;
     f.renderText("Hello", &img);
     ASSERT_GT(img.width(), 20);
@@ -356,6 +354,67 @@ TEST(FontBitmapFace, OneBitGlyphsAreConverted)
         full += a == 255;
     }
     EXPECT_GT(full, 20);
+}
+
+// A size the face has no strike for takes the nearest strike, and the font
+// reports that size, so the picture is the one of that strike.
+TEST(FontBitmapFace, MissingSizeTakesTheNearestStrike)
+{
+    struct Case { int asked, strike; } cases[] = {
+        {16, 16}, {13, 12}, {15, 14}, {17, 16}, {27, 28}, {40, 32}, {100, 32}, {5, 12}, {0, 12},
+    };
+    for (const Case& c : cases) {
+        Font f, exact;
+        ASSERT_TRUE(f.loadFromFile(kTerminus));
+        ASSERT_TRUE(exact.loadFromFile(kTerminus));
+        exact.setSize(c.strike);
+        ASSERT_EQ(exact.size(), c.strike);
+        f.setSize(c.asked);
+        EXPECT_EQ(f.size(), c.strike) << c.asked;
+        f.setGradient(0xFF0000, 0x00FF00);
+        exact.setGradient(0xFF0000, 0x00FF00);
+        EXPECT_EQ(f.gradient().size(), exact.gradient().size()) << c.asked;
+        Image got, want;
+        f.renderText("Ab\ncd", &got);
+        exact.renderText("Ab\ncd", &want);
+        ASSERT_GT(want.width(), 0);
+        ASSERT_EQ(got.width(), want.width()) << c.asked;
+        ASSERT_EQ(got.height(), want.height()) << c.asked;
+        EXPECT_EQ(0, std::memcmp(got.pixels(), want.pixels(), size_t(got.width()) * got.height() * 4)) << c.asked;
+    }
+}
+
+// The face's bytes with its units per em set to 16: every glyph then scales
+// to 128 times its size, as a damaged or hostile face can ask.
+std::string shrunkenEm(const std::string& face)
+{
+    std::string out = face;
+    const uint16_t tables = uint16_t(uint8_t(out[4]) << 8 | uint8_t(out[5]));
+    for (size_t t = 0; t < tables; ++t) {
+        const size_t record = 12 + 16 * t;
+        if (out.compare(record, 4, "head") != 0)
+            continue;
+        const size_t offset = size_t(uint8_t(out[record + 8])) << 24 | size_t(uint8_t(out[record + 9])) << 16 |
+                              size_t(uint8_t(out[record + 10])) << 8 | uint8_t(out[record + 11]);
+        out[offset + 18] = 0;
+        out[offset + 19] = 16;
+    }
+    return out;
+}
+
+TEST(FontBounds, GlyphsFarLargerThanTheSizeAreNotDrawn)
+{
+    Font f;
+    ASSERT_TRUE(f.load(shrunkenEm(fileBytes(kSans)), true));
+    f.setSize(40);
+    Size s = measure(f, "W");
+    EXPECT_LE(s.w, 16 * 40);
+    EXPECT_LE(s.h, 16 * 40);
+    Image img;
+    ASSERT_TRUE(img.create(2, 2));
+    f.renderText("WWWW", &img);
+    EXPECT_LE(img.width(), 4 * 16 * 40);
+    EXPECT_LE(int64_t(img.width()) * img.height(), int64_t(16 * 40) * (16 * 40) * 4);
 }
 
 } // namespace

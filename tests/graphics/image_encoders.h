@@ -62,9 +62,10 @@ inline std::string encodePng(const PngPicture& pic)
 }
 
 // A JPEG of width x height pixels of `components` samples each (1 gray, 3 RGB,
-// 4 CMYK), every pixel the given samples.
+// 4 CMYK), every pixel the given samples. Baseline, or progressive with
+// libjpeg's usual scans, or with the scans given.
 inline std::string encodeJpeg(int width, int height, int components, const std::vector<uint8_t>& sample,
-                              int quality = 100)
+                              int quality = 100, bool progressive = false, std::vector<jpeg_scan_info> scans = {})
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -79,6 +80,12 @@ inline std::string encodeJpeg(int width, int height, int components, const std::
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (!scans.empty()) {
+        cinfo.scan_info = scans.data();
+        cinfo.num_scans = int(scans.size());
+    } else if (progressive) {
+        jpeg_simple_progression(&cinfo);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     std::vector<uint8_t> row;
     for (int x = 0; x < width; ++x)
@@ -95,12 +102,14 @@ inline std::string encodeJpeg(int width, int height, int components, const std::
     return out;
 }
 
-// An uncompressed TGA: the 18-byte header and the given pixel bytes.
-inline std::string makeTga(int width, int height, int bits, const std::string& pixels, int colourMapType = 0)
+// A TGA: the 18-byte header and the given pixel bytes; uncompressed gray (3)
+// or true-colour (2) by the depth unless another image type is given.
+inline std::string makeTga(int width, int height, int bits, const std::string& pixels, int colourMapType = 0,
+                           int imageType = -1)
 {
     std::string t(18, '\0');
     t[1] = char(colourMapType);
-    t[2] = bits == 8 ? 3 : 2;
+    t[2] = char(imageType >= 0 ? imageType : bits == 8 ? 3 : 2);
     t[12] = char(width & 0xFF);
     t[13] = char(width >> 8);
     t[14] = char(height & 0xFF);

@@ -63,14 +63,14 @@ TEST(JpegReader, BadInputsFailCleanly)
     std::string huge = good;
     size_t at = frameSizeOffset(huge);
     ASSERT_NE(at, 0u);
-    huge[at + 2] = char(9000 >> 8); // width 9000
-    huge[at + 3] = char(9000 & 0xFF);
+    huge[at] = huge[at + 2] = char(65000 >> 8); // 65000 x 65000, more pixels than any texture holds
+    huge[at + 1] = huge[at + 3] = char(65000 & 0xFF);
     struct Case { const char* name; std::string data; } cases[] = {
         {"cmyk", encodeJpeg(8, 8, 4, {10, 20, 30, 40})},
         {"header cut short", good.substr(0, 30)},
         {"signature only", good.substr(0, 2)},
         {"not a jpeg", std::string(200, 'x')},
-        {"huge width", huge},
+        {"too many pixels", huge},
         {"empty", ""},
     };
     for (const auto& c : cases) {
@@ -134,7 +134,11 @@ TEST(TgaReader, RefusedKinds)
         {"too little data", makeTga(4, 4, 32, std::string(40, '\1'))},
         // 32768 x 32768 x 4 bytes wraps to 0 in 32 bits: the check must not.
         {"size wraps", makeTga(32768, 32768, 32, bytes({1, 2}))},
-        {"huge sides", makeTga(9000, 1, 8, std::string(9000, '\1'))},
+        {"colour-mapped type, no map", makeTga(2, 1, 8, bytes({1, 2}), 0, 1)},
+        {"run-length true-colour", makeTga(1, 1, 24, bytes({0x80, 1, 2, 3}), 0, 10)},
+        {"run-length gray", makeTga(2, 1, 8, bytes({0x81, 7}), 0, 11)},
+        {"run-length colour-mapped", makeTga(2, 1, 8, bytes({0x81, 7}), 0, 9)},
+        {"no image data", makeTga(2, 1, 8, bytes({1, 2}), 0, 0)},
     };
     for (const auto& c : cases) {
         Image img;

@@ -122,18 +122,6 @@ TEST(PngReader, DamagedDataFailsCleanly)
     EXPECT_FALSE(loadPng(img, bad));
 }
 
-TEST(PngReader, SidesAreCappedAt8192)
-{
-    Image img;
-    PngPicture wide{8192, 1, PNG_COLOR_TYPE_GRAY, 8, false, std::vector<uint8_t>(8192, 9)};
-    EXPECT_TRUE(loadPng(img, encodePng(wide)));
-    EXPECT_EQ(img.width(), 8192);
-    wide.width = 9000;
-    wide.rows.assign(9000, 9);
-    EXPECT_FALSE(loadPng(img, encodePng(wide)));
-    EXPECT_EQ(img.pixels(), nullptr);
-}
-
 using PngFiles = TempDirTest;
 
 TEST_F(PngFiles, FromFileAndWriteRoundTrip)
