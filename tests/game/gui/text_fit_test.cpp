@@ -13,7 +13,9 @@
 #include "engine/platform/fake/joystick.h"
 #include "engine/sound/sound.h"
 #include "game/draw_trace.h"
+#include "engine/graphics/input_dialog.h"
 #include "game/high_scores.h"
+#include "game/identity.h"
 #include "game/keys.h"
 #include "game/menu.h"
 #include "game/pad_setup.h"
@@ -283,6 +285,96 @@ TEST_P(TextFit, ThemesRankingAndPadSetUp)
         Game::padSetupRow() = row;
         drawFrame(GameScreen::PadSetup);
         check("pad-setup" + std::to_string(row));
+    }
+}
+
+// Boxes and dialogs of the first run, kept as shown: the boxes' texts, and
+// the dialogs' captions and pictures.
+struct Shown {
+    std::vector<std::pair<std::string, std::string>> boxes;
+    std::vector<std::string> captions;
+    std::vector<std::unique_ptr<Image>> pictures;
+    std::vector<Platform::DialogEvent> events;  // what the player does, in order
+};
+Shown& shown()
+{
+    static Shown s;
+    return s;
+}
+int recordBox(void*, const char* caption, const char* text, bool question)
+{
+    shown().boxes.emplace_back(caption, text);
+    return question ? Platform::kBoxNo : Platform::kBoxOk;
+}
+void* recordOpen(void*, const char* caption, int, int)
+{
+    shown().captions.push_back(caption);
+    shown().pictures.push_back(std::make_unique<Image>());
+    return &shown();
+}
+bool recordPresent(void*, const uint8_t* rgba, int w, int h)
+{
+    Image& picture = *shown().pictures.back();
+    if (!picture.create(w, h))
+        return false;
+    std::memcpy(picture.pixels(), rgba, size_t(w) * size_t(h) * 4);
+    return true;
+}
+bool recordEvent(void*, Platform::DialogEvent& event, int)
+{
+    std::vector<Platform::DialogEvent>& events = shown().events;
+    event = Platform::DialogEvent{};
+    if (!events.empty()) {
+        event = events.front();
+        events.erase(events.begin());
+    }
+    return true;
+}
+void recordClose(void*) {}
+const Platform::DialogBackend kRecorded = {recordBox, recordOpen, recordPresent, recordEvent, recordClose};
+
+TEST_P(TextFit, IdentityBoxesAndDialogsOfTheFirstRun)
+{
+    shown() = Shown{};
+    for (const char* typed : {"Alice", "secret"}) {
+        for (const char* c = typed; *c; ++c)
+            shown().events.push_back({Platform::DialogEvent::Char, uint8_t(*c), 0, 0});
+        shown().events.push_back({Platform::DialogEvent::Enter, 0, 0, 0});
+    }
+    ctx->gameState.identitySet = 0;
+    Platform::setDialogBackend(&kRecorded);
+    Game::identityDialog(*ctx);
+    Platform::scriptDialogs(true);
+
+    // Every box and caption shows a text of the table, not its key.
+    ASSERT_EQ(shown().boxes.size(), 3u);
+    for (const auto& [caption, text] : shown().boxes) {
+        EXPECT_EQ(caption, Game::text(*ctx, "newSave"));
+        EXPECT_EQ(text.find("newSave."), std::string::npos) << text;
+    }
+    ASSERT_EQ(shown().captions.size(), 2u);
+    EXPECT_EQ(shown().captions[0], Game::text(*ctx, "newSave.nick.title"));
+    EXPECT_EQ(shown().captions[1], Game::text(*ctx, "newSave.pwd.title"));
+    // The buttons' labels stand inside their buttons with room to spare: a
+    // label cut to its button would ink the button's inner margin.
+    for (size_t i = 0; i < shown().pictures.size(); ++i) {
+        const Image& picture = *shown().pictures[i];
+        ASSERT_EQ(picture.width(), InputDialog::kWidth);
+        for (const InputDialog::Rect& r : {InputDialog::kOkRect, InputDialog::kCancelRect}) {
+            int left = r.x + r.w, right = r.x;
+            for (int y = r.y + 3; y < r.y + r.h - 3; ++y)
+                for (int x = r.x + 3; x < r.x + r.w - 3; ++x)
+                    if ((picture.pixels()[y * picture.width() + x] & 0xFF) < 0x60) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            EXPECT_GT(left, r.x + 5) << "dialog " << i;
+            EXPECT_LT(right, r.x + r.w - 6) << "dialog " << i;
+        }
+        if (const char* folder = std::getenv("TM_SCREENSHOTS"))
+            picture.save((std::string(folder) + "/identity-dialog" + std::to_string(i + 1) + "-" + language + ".png")
+                             .c_str(),
+                         ImageTypePng);
     }
 }
 
