@@ -1,6 +1,7 @@
 // draw.cpp -- the game's one way of putting a texture on the screen: virtual
 // screen units to sprite units, layers to depths, pixels to texture fractions.
 #include "game/draw.h"
+#include "game/draw_trace.h"
 
 #include "engine/core/vector3d.h"
 #include "engine/graphics/material.h"
@@ -37,6 +38,7 @@ void drawTexture(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_
 {
     if (!hasSize(texture) || w == 0 || h == 0)
         return;
+    traceDraw({layer, texture, x, y, w, h, sx, sy, sw, sh, rotation});
     Drawable& d = textureDrawable();
     d.sprite.makeQuad();
     d.material.reset();

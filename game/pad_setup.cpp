@@ -89,14 +89,16 @@ uint8_t activeControl(Joystick& joystick)
 void drawPadSetup(GameContext& ctx, PadSetupState& s)
 {
     drawBackground(&ctx.textures[valueOf(TextureSlot::BgGameover)], 1.0f);
+    // The cursor's bar runs through the lower half of its row's letters:
+    // drawn first, under the texts, so that the row stays readable.
+    Texture* border = &ctx.textures[valueOf(TextureSlot::Border)];
+    if (s.row < kOkRow)
+        drawTextureRect(0, border, 18, 65 + 15 * s.row, 430, 10, 10, 0, 10, 10);
+    else
+        drawTextureRect(0, border, 18, 65 + 15 * kOkRow + 17, 50, 10, 10, 0, 10, 10);
     drawTextureAt(0, &layoutTexture(ctx), 0, 0, 512, 512);
     drawTextureAt(0, &s.number, 400, 30, 32, 32);
     drawTextureAt(0, &s.list, 400, 57, 64, 256);
-    Texture* border = &ctx.textures[valueOf(TextureSlot::Border)];
-    if (s.row < kOkRow)
-        drawTextureRect(1, border, 18, 65 + 15 * s.row, 430, 10, 10, 0, 10, 10);
-    else
-        drawTextureRect(1, border, 18, 65 + 15 * kOkRow + 17, 50, 10, 10, 0, 10, 10);
 }
 
 } // namespace

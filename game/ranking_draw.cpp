@@ -138,8 +138,10 @@ void drawRanking(GameContext& ctx)
     Texture* table = &ctx.textures[valueOf(TextureSlot::ScratchText)];
     drawBackground(&ctx.textures[valueOf(TextureSlot::BgGameover)], 1.0f);
     drawTextureAt(0, &titleTexture(), 5, 5, 256, 32);
-    drawTextureAt(0, &headerTexture(), 5, 40, 512, 16);
+    // The rule runs through the lower half of the column titles: the titles
+    // go over it, on its layer and after it, so that they stay whole.
     drawTextureRect(1, border, -5, 50, 500, 10, 10, 0, 10, 10);
+    drawTextureAt(1, &headerTexture(), 5, 40, 512, 16);
     if (searching(s)) {
         searchingAnimation(ctx);
         drawTextureAt(1, table, 5, 60, 256, 16);

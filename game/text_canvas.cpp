@@ -2,6 +2,8 @@
 // the text is rendered once, its white copy made from the black one.
 #include "game/text_canvas.h"
 
+#include "game/draw_trace.h"
+
 #include "engine/graphics/font.h"
 #include "engine/graphics/texture.h"
 
@@ -10,7 +12,7 @@
 
 namespace Game {
 
-TextCanvas::TextCanvas(Font& font, int w, int h) : font_(font), ok_(image_.create(w, h)) {}
+TextCanvas::TextCanvas(Font& font, int w, int h) : font_(font), ok_(image_.create(w, h)) { traceCanvasStart(this); }
 
 void TextCanvas::blitText(const std::string& text, int x, int y)
 {
@@ -20,6 +22,7 @@ void TextCanvas::blitText(const std::string& text, int x, int y)
     font_.renderText(text.c_str(), &rendered);
     if (rendered.width() > 0)
         image_.blit(x, y, &rendered);
+    traceText(this, text, x, y, rendered.width(), rendered.height());
 }
 
 void TextCanvas::put(const std::string& text, int size, int x, int y, uint32_t rgb)
@@ -76,7 +79,11 @@ int TextCanvas::measure(const std::string& text, int size)
     return w;
 }
 
-bool TextCanvas::into(Texture& texture) { return ok_ && texture.setImage(&image_); }
+bool TextCanvas::into(Texture& texture)
+{
+    traceCanvasInto(this, texture, image_.width(), image_.height());
+    return ok_ && texture.setImage(&image_);
+}
 
 std::string formatLine(const char* format, ...)
 {

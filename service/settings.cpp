@@ -104,8 +104,8 @@ const char* usage()
 bool parseArguments(int argc, const char* const* argv, ServiceSettings& settings, std::string& error)
 {
     settings = ServiceSettings();
-    settings.messages["en"] = "Welcome to the T-Melquist online service.";
-    settings.messages["fr"] = "Bienvenue sur le service en ligne de T-Melquist.";
+    settings.messages["en"] = "Welcome to T-Melquist online!";
+    settings.messages["fr"] = "Bienvenue sur T-Melquist en ligne !";
     settings.gameKey = gameKeyFromEnvironment();
     bool messagesGiven = false;
 

@@ -56,9 +56,9 @@ bool present(void* window, const InputDialog::EditLine& edit, const App::InputDi
                                    picture.height());
 }
 
-// Runs the dialog until one of its buttons (or Enter) answers. Escape and the
-// close box do nothing: only the two buttons close it. The picture is redrawn
-// once the events that came together are handled.
+// Runs the dialog until one of its buttons answers, or Enter (OK) or Escape
+// (Cancel), as in the system's own dialogs. The close box does nothing. The
+// picture is redrawn once the events that came together are handled.
 Outcome loop(void* window, InputDialog::EditLine& edit, const App::InputDialogState& state)
 {
     present(window, edit, state);
@@ -82,7 +82,7 @@ Outcome loop(void* window, InputDialog::EditLine& edit, const App::InputDialogSt
             if (InputDialog::kCancelRect.contains(event.x, event.y))
                 return Outcome::Cancel;
             break;
-        case Platform::DialogEvent::Escape:
+        case Platform::DialogEvent::Escape: return Outcome::Cancel;
         case Platform::DialogEvent::Close: break;
         case Platform::DialogEvent::Gone: return Outcome::Failed;
         }

@@ -1,7 +1,11 @@
-// dialogs.cpp -- routes the box and dialog functions to the system's set or a stand-in.
+// dialogs.cpp -- routes the box and dialog functions to the system's set or a
+// stand-in; the words of the boxes' buttons by the system's language.
 #include "engine/platform/dialogs.h"
 
 #include "engine/platform/backend.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace Platform {
 
@@ -28,5 +32,23 @@ bool waitDialogEvent(void* dialog, DialogEvent& event, int timeoutMs)
     return g_dialogs->waitDialogEvent(dialog, event, timeoutMs);
 }
 void closeDialogWindow(void* dialog) { g_dialogs->closeDialogWindow(dialog); }
+
+BoxLabels boxLabels()
+{
+    // The order in which the C library itself looks for the messages' language.
+    const char* locale = nullptr;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    const bool french = locale != nullptr && std::strncmp(locale, "fr", 2) == 0 &&
+                        (locale[2] == '\0' || locale[2] == '_' || locale[2] == '.' || locale[2] == '@');
+    if (french)
+        return {"Oui", "Non", "OK"};
+    return {"Yes", "No", "OK"};
+}
 
 } // namespace Platform

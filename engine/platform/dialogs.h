@@ -17,6 +17,17 @@ constexpr int kBoxNo = 7;
 // or kBoxNo; kBoxFailed when it could not be shown.
 int showMessageBox(void* owner, const char* caption, const char* text, bool question);
 
+// The words on a box's buttons in the system's language, as the system's own
+// boxes show them: the first of LC_ALL, LC_MESSAGES and LANG that is set and
+// not empty decides; a French locale ("fr", "fr_FR.UTF-8", ...) gives "Oui"
+// and "Non", any other "Yes" and "No". OK reads "OK" in both.
+struct BoxLabels {
+    const char* yes;
+    const char* no;
+    const char* ok;
+};
+BoxLabels boxLabels();
+
 // One thing the player did in the dialog window.
 struct DialogEvent {
     enum Type { Char, Backspace, Enter, Escape, Close, Click, Gone } type = Gone;

@@ -77,17 +77,22 @@ TEST_F(InputDialogTest, CancelAndOkOnAnEmptyFieldBothGiveTheEmptyText)
         {"cancel after typing", {ev(DialogEvent::Char, 'z'), clickOn(InputDialog::kCancelRect)}},
         {"ok on emptied field", {ev(DialogEvent::Backspace), clickOn(InputDialog::kOkRect)}},
         {"enter on emptied field", {ev(DialogEvent::Backspace), ev(DialogEvent::Enter)}},
+        // Escape is the Cancel button, as in the system's own dialogs; what
+        // follows it goes to no dialog.
+        {"escape", {ev(DialogEvent::Escape), ev(DialogEvent::Char, 'z'), ev(DialogEvent::Enter)}},
+        {"escape after typing", {ev(DialogEvent::Char, 'z'), ev(DialogEvent::Escape), ev(DialogEvent::Enter)}},
     };
     for (const auto& c : cases) {
+        Platform::scriptDialogs(true);  // nothing left over from the case before
         script(c.events);
         EXPECT_EQ(App::inputDialog(20, "player"), "") << c.name;
         EXPECT_EQ(App::inputDialogState().text[0], '\0') << c.name;
     }
 }
 
-TEST_F(InputDialogTest, EscapeCloseAndStrayClicksLeaveTheDialogOpen)
+TEST_F(InputDialogTest, CloseAndStrayClicksLeaveTheDialogOpen)
 {
-    script({ev(DialogEvent::Escape), ev(DialogEvent::Close), DialogEvent{DialogEvent::Click, 0, 2, 2},
+    script({ev(DialogEvent::Close), DialogEvent{DialogEvent::Click, 0, 2, 2},
             ev(DialogEvent::Backspace), ev(DialogEvent::Char, 'a'), ev(DialogEvent::Char, '\n'),
             ev(DialogEvent::Char, 'b'), ev(DialogEvent::Backspace), clickOn(InputDialog::kOkRect)});
     EXPECT_EQ(App::inputDialog(20, "player"), "a");

@@ -236,16 +236,19 @@ TEST_P(TextTables, DefineEveryKeyInLatin1AndFitTheirCanvases)
     ASSERT_TRUE(font.load(face, true));
     for (const text_keys::Fit& fit : text_keys::kFits) {
         SCOPED_TRACE(fit.key);
-        const std::string value = text(fit.key) + fit.suffix;
+        const std::string value = text(fit.key) + fit.suffix + (fit.then ? text(fit.then) : "");
         font.setSize(fit.size);
         int lines = 0;
         size_t start = 0;
         for (;;) {
             const size_t lf = value.find('\n', start);
             const std::string line = value.substr(start, lf == std::string::npos ? std::string::npos : lf - start);
-            int w = 0;
-            font.measureText(line.c_str(), &w, nullptr);
+            int w = 0, h = 0;
+            font.measureText(line.c_str(), &w, &h);
             EXPECT_LE(w, fit.maxWidth) << line;
+            if (fit.maxHeight > 0) {
+                EXPECT_LE(h, fit.maxHeight) << line;
+            }
             ++lines;
             if (lf == std::string::npos) break;
             start = lf + 1;

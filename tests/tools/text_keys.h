@@ -159,14 +159,19 @@ inline const char* const kAll[] = {
 };
 
 // A text drawn on a canvas: font size in pixels, the widest line it may have
-// (the canvas, or the room the screen leaves it), its most lines, and what
-// the screen appends to it (a number, a date) when measuring.
+// (the canvas, or the room the screen leaves it beside other pictures), its
+// most lines, what the screen appends to it (a number, a date, then the text
+// of another key) when measuring, and the tallest it may be (0: any), where a
+// descender would pass the canvas's bottom. The screens' own check
+// (tests/game/gui/text_fit_test.cpp) draws them in place.
 struct Fit {
     const char* key;
     int size;
     int maxWidth;
     int maxLines;
     const char* suffix;
+    const char* then = nullptr;
+    int maxHeight = 0;
 };
 
 inline const Fit kFits[] = {
@@ -190,16 +195,16 @@ inline const Fit kFits[] = {
     {"menu.onlineGet", 30, 390, 1, ""},
     {"menu.onlineId", 30, 390, 1, ""},
     {"menu.quit", 30, 390, 1, ""},
-    {"menu.float.1", 24, 508, 1, ""},
-    {"menu.float.2", 24, 508, 1, ""},
-    {"menu.float.3", 24, 508, 1, ""},
-    {"menu.float.4", 24, 508, 1, ""},
-    {"menu.float.5", 24, 508, 1, ""},
-    {"menu.float.6", 24, 508, 1, ""},
-    {"menu.float.7", 24, 508, 1, ""},
-    {"menu.float.8", 24, 508, 1, ""},
-    {"menu.float.9", 24, 508, 1, ""},
-    {"menu.float.10", 24, 508, 1, ""},
+    {"menu.float.1", 24, 490, 1, ""},
+    {"menu.float.2", 24, 490, 1, ""},
+    {"menu.float.3", 24, 490, 1, ""},
+    {"menu.float.4", 24, 490, 1, ""},
+    {"menu.float.5", 24, 490, 1, ""},
+    {"menu.float.6", 24, 490, 1, ""},
+    {"menu.float.7", 24, 490, 1, ""},
+    {"menu.float.8", 24, 490, 1, ""},
+    {"menu.float.9", 24, 490, 1, ""},
+    {"menu.float.10", 24, 490, 1, ""},
     {"menu.saveOffline", 24, 508, 1, ""},
     {"menu.saveOnline", 24, 508, 1, " 31/12/2026 23:59"},
     {"bg.score", 15, 118, 1, ""},
@@ -252,8 +257,8 @@ inline const Fit kFits[] = {
     {"feat.themes", 30, 250, 1, ""},
     {"bg.gameVersion", 20, 956, 1, "2.82"},
     {"bg.powered", 20, 956, 1, "Brovak Game Engine v2.0.224.2011.10.18"},
-    {"themes.start", 30, 508, 1, "10/10"},
-    {"themes.newPacks", 24, 508, 2, ""},
+    {"themes.start", 30, 508, 1, "10/10", "themes.end"},
+    {"themes.newPacks", 24, 470, 2, ""},  // clear of the tilted preview
     {"padSetup.btnList", 24, 745, 12, ""},
     {"padSetup.padChoice", 32, 770, 1, ""},
     {"padSetup.title", 40, 1000, 1, ""},
@@ -264,13 +269,13 @@ inline const Fit kFits[] = {
     {"padSetup.povRight", 24, 124, 1, ""},
     {"rank.title.normal", 32, 508, 1, ""},
     {"rank.title.mini", 32, 508, 1, ""},
-    {"rank.infosChangeMode.win32", 26, 490, 1, ""},
-    {"rank.colRank", 24, 116, 1, ""},
-    {"rank.colNickname", 24, 436, 1, ""},
-    {"rank.colPoints", 24, 236, 1, ""},
-    {"rank.colBVP", 24, 156, 1, ""},
-    {"rank.empty", 24, 508, 1, ""},
-    {"rank.searching", 24, 508, 1, ""},
+    {"rank.infosChangeMode.win32", 26, 490, 1, "", nullptr, 28},
+    {"rank.colRank", 24, 116, 1, "", nullptr, 28},
+    {"rank.colNickname", 24, 436, 1, "", nullptr, 28},
+    {"rank.colPoints", 24, 236, 1, "", nullptr, 28},
+    {"rank.colBVP", 24, 156, 1, "", nullptr, 28},
+    {"rank.empty", 24, 508, 1, "", nullptr, 28},
+    {"rank.searching", 24, 508, 1, "", nullptr, 28},
     {"rank.page.begin", 24, 508, 1, "99"},
 };
 

@@ -80,12 +80,14 @@ bool dialogEventOf(DialogWindow& d, const SDL_Event& e, DialogEvent& event)
 
 int sdlShowMessageBox(void* owner, const char* caption, const char* text, bool question)
 {
-    static const SDL_MessageBoxButtonData kYesNo[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kBoxYes, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kBoxNo, "No"},
+    // The buttons speak the system's language, as its own boxes do.
+    const BoxLabels labels = boxLabels();
+    const SDL_MessageBoxButtonData kYesNo[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kBoxYes, labels.yes},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kBoxNo, labels.no},
     };
-    static const SDL_MessageBoxButtonData kOk[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kBoxOk, "OK"},
+    const SDL_MessageBoxButtonData kOk[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kBoxOk, labels.ok},
     };
     std::string caption8 = latin1ToUtf8(caption), text8 = latin1ToUtf8(text);
     SDL_MessageBoxData box{};
