@@ -5,6 +5,7 @@
 #include "engine/core/strings.h"
 #include "service/player_schema.h"
 
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -59,12 +60,22 @@ private:
     sqlite3_stmt* statement_;
 };
 
-// One transaction; rolled back unless committed. An immediate one takes the
-// write lock at once, so that two writers never deadlock halfway.
+// Writers of this process take turns here rather than in SQLite's busy
+// handler, which sleeps in steps of up to 100 ms while it waits for the lock.
+std::mutex& writers()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// One transaction; rolled back unless committed. A write transaction takes
+// the write lock at once, so that two writers never deadlock halfway.
 class Transaction {
 public:
     Transaction(sqlite3* db, bool write) : db_(db)
     {
+        if (write)
+            turn_ = std::unique_lock<std::mutex>(writers());
         open_ = sqlite3_exec(db_, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~Transaction()
@@ -86,6 +97,7 @@ public:
 
 private:
     sqlite3* db_;
+    std::unique_lock<std::mutex> turn_;
     bool open_ = false;
 };
 
@@ -198,7 +210,11 @@ PlayerStore::Write PlayerStore::updateSave(int64_t id, const SaveToStore& save)
 bool PlayerStore::add(const std::string& nickname, const std::string& nicknameKey, const std::string& salt,
                       const std::string& passwordHash, int hashRounds, const std::string& date, int64_t& id)
 {
-    return db_ != nullptr && insert(nickname, nicknameKey, salt, passwordHash, hashRounds, date, id) == Write::Done;
+    if (db_ == nullptr)
+        return false;
+    Transaction transaction(db_, true);
+    return transaction.open() && insert(nickname, nicknameKey, salt, passwordHash, hashRounds, date, id) == Write::Done &&
+           transaction.commit();
 }
 
 PlayerStore::Write PlayerStore::addWithSave(const std::string& nickname, const std::string& nicknameKey,
@@ -225,19 +241,25 @@ PlayerStore::Write PlayerStore::storeSave(int64_t id, const SaveToStore& save, c
     if (!transaction.open())
         return Write::Failed;
     Write written = updateSave(id, save);
-    if (written == Write::Done && newHash != nullptr && !replaceHash(id, *newHash))
+    if (written == Write::Done && newHash != nullptr && !updateHash(id, *newHash))
         written = Write::Failed;
     if (written == Write::Done && !transaction.commit())
         written = Write::Failed;
     return written;
 }
 
+bool PlayerStore::updateHash(int64_t id, const std::string& passwordHash)
+{
+    Use use(statements_[ReplaceHash]);
+    return use.bind(1, id) && use.bind(2, passwordHash) && use.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
 bool PlayerStore::replaceHash(int64_t id, const std::string& passwordHash)
 {
     if (db_ == nullptr)
         return false;
-    Use use(statements_[ReplaceHash]);
-    return use.bind(1, id) && use.bind(2, passwordHash) && use.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+    Transaction transaction(db_, true);
+    return transaction.open() && updateHash(id, passwordHash) && transaction.commit();
 }
 
 bool PlayerStore::rankingPage(bool mini, uint32_t first, uint32_t count, uint32_t& total, std::vector<RankRow>& rows)

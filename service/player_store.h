@@ -95,6 +95,7 @@ private:
     Write insert(const std::string& nickname, const std::string& nicknameKey, const std::string& salt,
                  const std::string& passwordHash, int hashRounds, const std::string& date, int64_t& id);
     Write updateSave(int64_t id, const SaveToStore& save);
+    bool updateHash(int64_t id, const std::string& passwordHash);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};

@@ -19,7 +19,10 @@ const char* const kSetError = "setError";
 // A nickname in a log line: quoted, every byte outside printable ASCII escaped.
 std::string quoted(const std::string& nickname)
 {
-    return "\"" + AccessLog::printable(nickname) + "\"";
+    std::string text(1, '"');
+    text += AccessLog::printable(nickname);
+    text += '"';
+    return text;
 }
 
 } // namespace
