@@ -1,0 +1,138 @@
+// main.cpp -- bench_service_load: the web service program on loopback under
+// the load of many players, then under an attack of idle and slow
+// connections, in one bounded run (about a minute); prints what it measured.
+//   bench_service_load [--service PATH] [--players N] [--seconds N]
+#include "attack.h"
+#include "players.h"
+#include "tests/temp_dir.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// The service program, its log in a file; stopped with the object.
+class ServiceProcess {
+public:
+    ServiceProcess(const std::string& program, const std::string& database, const std::string& log)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const char* argv[] = {program.c_str(), "--port", "0", "--database", database.c_str(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        FILE* text = fdopen(out[0], "r");
+        char line[256] = {};
+        if (pid_ > 0 && text != nullptr && std::fgets(line, sizeof line, text) != nullptr) {
+            const char* at = std::strstr(line, "127.0.0.1:");
+            port_ = at != nullptr ? uint16_t(std::atoi(at + 10)) : 0;
+        }
+        if (text != nullptr)
+            std::fclose(text);
+    }
+    ~ServiceProcess()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    uint16_t port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+};
+
+void raiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+void printLatency(const char* name, Load::Latencies& l)
+{
+    std::printf("  %-11s %7zu requests  p50 %7.1f ms  p95 %7.1f ms  p99 %7.1f ms  max %7.1f ms\n", name, l.count(),
+                l.percentile(50), l.percentile(95), l.percentile(99), l.max());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string program = TM_SERVICE_PROGRAM;
+    Load::PlayerRun players;
+    Load::AttackRun attack;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--service")
+            program = argv[i + 1];
+        else if (option == "--players")
+            players.players = size_t(std::clamp(std::atoi(argv[i + 1]), 1, 5000));
+        else if (option == "--seconds")
+            players.length = std::chrono::seconds(std::clamp(std::atoi(argv[i + 1]), 1, 300));
+    }
+    raiseDescriptorLimit();
+    TempDir dir;
+    ServiceProcess service(program, dir.file("load.db"), dir.file("service.log"));
+    if (service.port() == 0) {
+        std::fprintf(stderr, "bench_service_load: the service %s did not start\n", program.c_str());
+        return 1;
+    }
+
+    std::printf("%zu players over %u addresses for %lld s: discovery and message at start, then a\n"
+                "ranking page (or now and then the message) every 0.5-1.5 s, and an upload (3 in 4)\n"
+                "or a download every 11-15 s; their first-run downloads (sign-up) come first\n",
+                players.players, players.addresses, (long long)players.length.count());
+    Load::PlayerReport p = Load::runPlayers(service.port(), players);
+    std::printf("  sign-up of %zu players, 32 at a time: %.1f s\n", players.players, p.signUpSeconds);
+    printLatency("sign-up", p.byMode["sign-up"]);
+    std::printf("  %zu requests in %.1f s: %.0f requests/s\n", p.requests, p.seconds, double(p.requests) / p.seconds);
+    for (const char* mode : {"all", "rank", "set", "get", "msg", "server.php"})
+        printLatency(mode, p.byMode[mode]);
+    size_t errors = 0;
+    for (auto& [what, n] : p.errors) {
+        std::printf("  error: %s: %zu\n", what.c_str(), n);
+        errors += n;
+    }
+    std::printf("  errors: %zu\n", errors);
+    std::printf("  uploads acknowledged: %zu; players whose last acknowledged save was downloaded back: %zu,"
+                " lost or different: %zu, unanswered: %zu\n",
+                p.uploadsAcknowledged, p.playersChecked, p.savesLost, p.checksUnanswered);
+    printLatency("check", p.byMode["check"]);
+
+    std::printf("\none address holding %zu idle and %zu byte-a-second connections (reopening what is closed)\n"
+                "while a player asks for a ranking page every %lld ms for %lld s\n",
+                attack.idle, attack.slow, (long long)attack.probeEvery.count(), (long long)attack.length.count());
+    Load::AttackReport a = Load::runAttack(service.port(), attack);
+    std::printf("  player: %zu requests, %zu answered, %zu within 100 ms\n", a.probes, a.answered, a.answeredInTime);
+    printLatency("player", a.latency);
+    std::printf("  attacker: %zu connections opened, %zu closed by the service, %zu held at the end\n",
+                a.attackConnections, a.attackClosed, a.attackHeldAtEnd);
+    bool met = p.byMode["all"].percentile(99) < 100 && p.savesLost == 0 && p.checksUnanswered == 0 && errors == 0 &&
+               a.answeredInTime == a.probes;
+    std::printf("\naims (players p99 < 100 ms, no error, no save lost, every probe within 100 ms): %s\n",
+                met ? "met" : "NOT met");
+    return 0;
+}
