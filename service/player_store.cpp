@@ -207,14 +207,18 @@ PlayerStore::Write PlayerStore::updateSave(int64_t id, const SaveToStore& save)
     return sqlite3_changes(db_) == 1 ? Write::Done : Write::Stale;
 }
 
-bool PlayerStore::add(const std::string& nickname, const std::string& nicknameKey, const std::string& salt,
-                      const std::string& passwordHash, int hashRounds, const std::string& date, int64_t& id)
+PlayerStore::Write PlayerStore::add(const std::string& nickname, const std::string& nicknameKey,
+                                    const std::string& passwordHash, const std::string& date, int64_t& id)
 {
     if (db_ == nullptr)
-        return false;
+        return Write::Failed;
     Transaction transaction(db_, true);
-    return transaction.open() && insert(nickname, nicknameKey, salt, passwordHash, hashRounds, date, id) == Write::Done &&
-           transaction.commit();
+    if (!transaction.open())
+        return Write::Failed;
+    Write written = insert(nickname, nicknameKey, "", passwordHash, 0, date, id);
+    if (written == Write::Done && !transaction.commit())
+        written = Write::Failed;
+    return written;
 }
 
 PlayerStore::Write PlayerStore::addWithSave(const std::string& nickname, const std::string& nicknameKey,

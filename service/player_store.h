@@ -68,9 +68,9 @@ public:
 
     // The player whose folded nickname is nicknameKey.
     Lookup find(const std::string& nicknameKey, PlayerRow& row);
-    // A new player without a save; false when the nickname is taken or on failure.
-    bool add(const std::string& nickname, const std::string& nicknameKey, const std::string& salt,
-             const std::string& passwordHash, int hashRounds, const std::string& date, int64_t& id);
+    // A new player with an Argon2id hash and no save yet.
+    Write add(const std::string& nickname, const std::string& nicknameKey, const std::string& passwordHash,
+              const std::string& date, int64_t& id);
     // A new player with an Argon2id hash and its first save, together or not at all.
     Write addWithSave(const std::string& nickname, const std::string& nicknameKey, const std::string& passwordHash,
                       const SaveToStore& save, int64_t& id);

@@ -175,8 +175,12 @@ Answer Service::download(const std::string& keyText, PlayerStore& store, uint32_
     if (row.id == 0) {
         // A first download claims the nickname: the game starts a fresh save under it.
         int64_t id = 0;
-        if (!PasswordHash::make(admitted.key.password, hash) ||
-            !store.add(admitted.key.nickname, admitted.nicknameKey, "", hash, 0, date, id))
+        PlayerStore::Write written = PlayerStore::Write::Failed;
+        if (PasswordHash::make(admitted.key.password, hash))
+            written = store.add(admitted.key.nickname, admitted.nicknameKey, hash, date, id);
+        if (written == PlayerStore::Write::Taken)
+            return framedAnswer(kKeyError, "nickname " + quoted(admitted.key.nickname) + " claimed meanwhile");
+        if (written != PlayerStore::Write::Done)
             return framedAnswer(kSetError, "database failed claiming " + quoted(admitted.key.nickname));
         return datedAnswer("empty", date);
     }

@@ -27,6 +27,14 @@ constexpr unsigned kListenBacklog = 1024;
 // Library messages per second past which they are counted and left out.
 constexpr int kLibraryLinesPerSecond = 20;
 
+// Whether the peer of a connection waiting for its answer has closed it
+// (its request, already read, leaves nothing else to read).
+bool peerLeft(int fd)
+{
+    char byte;
+    return fd >= 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
 long msSince(Clock::time_point start)
 {
     return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
@@ -210,8 +218,15 @@ struct Callbacks {
         WorkPool& pool = lane == Service::Lane::Account ? server.accounts_ : server.rankings_;
         ServiceServer* serverPointer = &server;
         ServiceServer::Exchange* exchangePointer = &exchange;
-        bool queued = pool.post([serverPointer, exchangePointer, connection, call, address](PlayerStore& store) {
-            exchangePointer->answer = serverPointer->service_.answer(call, &store, address);
+        int fd = exchange.link != nullptr ? exchange.link->fd : -1;
+        bool queued = pool.post([serverPointer, exchangePointer, connection, call, address, fd](PlayerStore& store) {
+            // A player who left while the request waited its turn (the game's
+            // Back) gets no work done: under a flood, the workers would
+            // otherwise spend their time on answers nobody reads.
+            if (peerLeft(fd))
+                exchangePointer->answer = framedAnswer("setError", "the peer left before its turn", 503);
+            else
+                exchangePointer->answer = serverPointer->service_.answer(call, &store, address);
             MHD_resume_connection(connection);
         });
         if (!queued) {

@@ -1,9 +1,12 @@
 // main.cpp -- bench_service_load: the web service program on loopback under
 // the load of many players, then under an attack of idle and slow
-// connections, in one bounded run (about a minute); prints what it measured.
-//   bench_service_load [--service PATH] [--players N] [--seconds N]
+// connections, then serving the ranking of many players, in one bounded run
+// (about two minutes); prints what it measured.
+//   bench_service_load [--service PATH] [--players N] [--seconds N] [--ranked N]
+//                      [--stress 1] [--addresses N]
 #include "attack.h"
 #include "players.h"
+#include "ranking.h"
 #include "tests/temp_dir.h"
 
 #include <csignal>
@@ -84,6 +87,7 @@ int main(int argc, char** argv)
     std::string program = TM_SERVICE_PROGRAM;
     Load::PlayerRun players;
     Load::AttackRun attack;
+    Load::RankingRun ranking;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         if (option == "--service")
@@ -92,6 +96,12 @@ int main(int argc, char** argv)
             players.players = size_t(std::clamp(std::atoi(argv[i + 1]), 1, 5000));
         else if (option == "--seconds")
             players.length = std::chrono::seconds(std::clamp(std::atoi(argv[i + 1]), 1, 300));
+        else if (option == "--stress")
+            players.stress = std::atoi(argv[i + 1]) != 0;
+        else if (option == "--addresses")
+            players.addresses = uint32_t(std::clamp(std::atoi(argv[i + 1]), 1, 198));
+        else if (option == "--ranked")
+            ranking.players = size_t(std::clamp(std::atoi(argv[i + 1]), 100, 1000000));
     }
     raiseDescriptorLimit();
     TempDir dir;
@@ -101,10 +111,15 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%zu players over %u addresses for %lld s: discovery and message at start, then a\n"
-                "ranking page (or now and then the message) every 0.5-1.5 s, and an upload (3 in 4)\n"
-                "or a download every 11-15 s; their first-run downloads (sign-up) come first\n",
-                players.players, players.addresses, (long long)players.length.count());
+    if (players.stress)
+        std::printf("STRESS: %zu players over %u addresses for %lld s, no thinking time, a save every 0-2 s,\n"
+                    "players giving up after 2 s\n",
+                    players.players, players.addresses, (long long)players.length.count());
+    else
+        std::printf("%zu players over %u addresses for %lld s: discovery and message at start, then a\n"
+                    "ranking page (or now and then the message) every 0.5-1.5 s, and an upload (3 in 4)\n"
+                    "or a download every 11-15 s; their first-run downloads (sign-up) come first\n",
+                    players.players, players.addresses, (long long)players.length.count());
     Load::PlayerReport p = Load::runPlayers(service.port(), players);
     std::printf("  sign-up of %zu players, 32 at a time: %.1f s\n", players.players, p.signUpSeconds);
     printLatency("sign-up", p.byMode["sign-up"]);
@@ -118,8 +133,8 @@ int main(int argc, char** argv)
     }
     std::printf("  errors: %zu\n", errors);
     std::printf("  uploads acknowledged: %zu; players whose last acknowledged save was downloaded back: %zu,"
-                " lost or different: %zu, unanswered: %zu\n",
-                p.uploadsAcknowledged, p.playersChecked, p.savesLost, p.checksUnanswered);
+                " lost or different: %zu, unanswered: %zu, replaced by a later upload left unanswered: %zu\n",
+                p.uploadsAcknowledged, p.playersChecked, p.savesLost, p.checksUnanswered, p.savesSuperseded);
     printLatency("check", p.byMode["check"]);
 
     std::printf("\none address holding %zu idle and %zu byte-a-second connections (reopening what is closed)\n"
@@ -130,6 +145,22 @@ int main(int argc, char** argv)
     printLatency("player", a.latency);
     std::printf("  attacker: %zu connections opened, %zu closed by the service, %zu held at the end\n",
                 a.attackConnections, a.attackClosed, a.attackHeldAtEnd);
+    std::printf("\na ranking of %zu players; %zu clients asking back to back for %lld s each\n", ranking.players,
+                ranking.clients, (long long)ranking.length.count());
+    double fillSeconds = 0;
+    if (!Load::fillRanking(dir.file("ranking.db"), ranking.players, fillSeconds)) {
+        std::fprintf(stderr, "bench_service_load: cannot fill %s\n", dir.file("ranking.db").c_str());
+        return 1;
+    }
+    std::printf("  database filled in %.1f s\n", fillSeconds);
+    ServiceProcess ranked(program, dir.file("ranking.db"), dir.file("ranking.log"));
+    Load::RankingReport r = Load::runRanking(ranked.port(), ranking);
+    for (auto [name, part] : {std::pair{"first pages", &r.firstPages}, std::pair{"any page", &r.anyPage}}) {
+        std::printf("  %s: %zu requests in %.1f s: %.0f requests/s, %zu errors\n", name, part->requests,
+                    part->seconds, double(part->requests) / part->seconds, part->errors);
+        printLatency("rank", part->latency);
+    }
+
     bool met = p.byMode["all"].percentile(99) < 100 && p.savesLost == 0 && p.checksUnanswered == 0 && errors == 0 &&
                a.answeredInTime == a.probes;
     std::printf("\naims (players p99 < 100 ms, no error, no save lost, every probe within 100 ms): %s\n",

@@ -15,6 +15,9 @@ struct Player {
     uint32_t source = 0;
     std::string stored;    // the plain record the service holds for it by its answers; empty: none
     bool unsure = false;   // an upload's outcome is unknown: the next download says what is stored
+    // Uploads without an answer, by save number: the service may have stored
+    // them after all, and a later one may stand in place of the acknowledged one.
+    std::map<uint32_t, std::string> unanswered;
     Clock::time_point nextSave;
 };
 
@@ -64,7 +67,7 @@ public:
         for (Player& p : players_) {
             // The players come in over the first second, each at its own
             // point of the game's spacing, as players who were already playing.
-            p.nextSave = start + std::chrono::milliseconds(1000 + random_() % 11000);
+            p.nextSave = start + std::chrono::milliseconds(settings_.stress ? 0 : 1000 + random_() % 11000);
             loop_.at(start + std::chrono::milliseconds(random_() % 1000), [this, &p] { begin(p); });
         }
         loop_.run(end_);
@@ -81,8 +84,11 @@ private:
     using Then = std::function<void(const std::string& status, const std::string& payload, bool good)>;
 
     // One request; its latency counted under mode, its answer read as the game does.
-    void request(Player& p, const std::string& mode, const std::string& text, Then then, int timeoutMs = 5000)
+    void request(Player& p, const std::string& mode, const std::string& text, Then then, int timeoutMs = 0)
     {
+        // Under stress a player gives up after 2 s, as one pressing Back.
+        if (timeoutMs == 0)
+            timeoutMs = settings_.stress ? 2000 : 5000;
         loop_.start(p.source, text, [this, mode, then, timeoutMs](const Exchanges::Result& result) {
             std::string status, payload;
             bool good = result.closed && GameSide::parseAnswer(result.response, status, payload);
@@ -137,7 +143,7 @@ private:
     {
         if (stopping_)
             return;
-        auto when = Clock::now() + std::chrono::milliseconds(500 + random_() % 1000);
+        auto when = Clock::now() + std::chrono::milliseconds(settings_.stress ? 0 : 500 + random_() % 1000);
         loop_.at(when, [this, &p] { step(p); });
     }
 
@@ -159,7 +165,10 @@ private:
         });
     }
 
-    void spaced(Player& p) { p.nextSave = Clock::now() + std::chrono::milliseconds(11000 + random_() % 4000); }
+    void spaced(Player& p)
+    {
+        p.nextSave = Clock::now() + std::chrono::milliseconds(settings_.stress ? random_() % 2000 : 11000 + random_() % 4000);
+    }
 
     void upload(Player& p)
     {
@@ -176,6 +185,7 @@ private:
                     } else {
                         // Stored or not, the player cannot tell: its next download will.
                         p.unsure = true;
+                        p.unanswered[saveIdOf(record)] = record;
                         if (good)
                             ++report_.errors["set: " + status];
                     }
@@ -190,7 +200,11 @@ private:
                 [this, &p](const std::string& status, const std::string& payload, bool good) {
                     if (good && status == "ok") {
                         std::string record = downloadedRecord(payload);
-                        if (p.unsure) {
+                        auto later = p.unanswered.find(saveIdOf(record));
+                        bool newer = later != p.unanswered.end() && later->second == record &&
+                                     later->first > saveIdOf(p.stored);
+                        if (p.unsure || newer) {
+                            // What the service holds: the acknowledged save, or a later one of this player's.
                             p.stored = record;
                             p.self.saveId = saveIdOf(record);
                             p.unsure = false;
@@ -223,9 +237,16 @@ private:
             Player& p = *toCheck[nextIndex++];
             request(p, "check", GameSide::post(host_, GameSide::downloadBody(p.self.nickname, p.self.password)),
                     [this, &p, &more](const std::string& status, const std::string& payload, bool good) {
+                        std::string record = good && status == "ok" ? downloadedRecord(payload) : "";
+                        auto later = p.unanswered.find(saveIdOf(record));
                         if (!good)
                             ++report_.checksUnanswered;
-                        else if (status != "ok" || downloadedRecord(payload) != p.stored)
+                        else if (record == p.stored)
+                            return more();
+                        else if (later != p.unanswered.end() && later->second == record &&
+                                 later->first > saveIdOf(p.stored))
+                            ++report_.savesSuperseded;
+                        else
                             ++report_.savesLost;
                         more();
                     }, 30000);

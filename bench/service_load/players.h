@@ -18,6 +18,10 @@ struct PlayerRun {
     size_t players = 500;
     uint32_t addresses = 64; // players spread over 127.0.0.2 and on
     std::chrono::seconds length{30};
+    // No thinking time, saves without the game's spacing, and players who
+    // give up on an answer after 2 s: beyond what the game does, to find
+    // where the service stops keeping up and whether it then loses saves.
+    bool stress = false;
 };
 
 struct PlayerReport {
@@ -29,6 +33,7 @@ struct PlayerReport {
     size_t uploadsAcknowledged = 0;
     size_t playersChecked = 0;
     size_t savesLost = 0;        // acknowledged saves not given back byte for byte
+    size_t savesSuperseded = 0;  // given back newer: a later upload, stored, whose answer never came
     size_t checksUnanswered = 0; // checks without an answer within 30 s
 };
 

@@ -1,9 +1,12 @@
 // Which upload wins: only a save numbered above the stored one is taken, so a
 // late, repeated or replayed upload cannot roll a player back; and a new
 // player's nickname and first save are stored together or not at all.
+#include "loopback_client.h"
 #include "service_fixture.h"
 
+#include <memory>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,27 @@ TEST_F(ServiceTest, FailedFirstSaveLeavesTheNicknameFree)
     std::string status;
     EXPECT_EQ(downloadedRecord(host_, "Oldtimer", "apple", status), GameSide::recordBytes(old)) << status;
     EXPECT_EQ(statusOf(GameSide::uploadBody(next)), "ok");
+}
+
+TEST_F(ServiceTest, UploadLeftBeforeItsTurnIsNotStored)
+{
+    // New players' first downloads keep the workers busy hashing passwords...
+    std::vector<std::unique_ptr<Loopback::Connection>> busy;
+    for (int i = 0; i < 24; ++i) {
+        busy.push_back(std::make_unique<Loopback::Connection>("127.0.0." + std::to_string(2 + i % 4), port_));
+        ASSERT_TRUE(busy.back()->send(GameSide::post(host_, GameSide::downloadBody("busy" + std::to_string(i), "pw"))));
+    }
+    // ... while a player sends a first upload and leaves at once, as with Back.
+    GameSide::Player ghost = kEve;
+    ghost.nickname = "Ghost";
+    {
+        Loopback::Connection leaving("127.0.0.7", port_);
+        ASSERT_TRUE(leaving.send(GameSide::post(host_, GameSide::uploadBody(ghost))));
+    }
+    for (auto& connection : busy)
+        EXPECT_NE(connection->readAll(10000), "");
+    // Nothing was stored for it: the nickname is still free.
+    EXPECT_EQ(statusOf(GameSide::downloadBody("Ghost", "someone else")), "empty");
 }
 
 } // namespace
