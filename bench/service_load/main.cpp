@@ -7,63 +7,16 @@
 #include "attack.h"
 #include "players.h"
 #include "ranking.h"
+#include "tests/service/service_program.h"
 #include "tests/temp_dir.h"
 
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
-
-// The service program, its log in a file; stopped with the object.
-class ServiceProcess {
-public:
-    ServiceProcess(const std::string& program, const std::string& database, const std::string& log)
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const char* argv[] = {program.c_str(), "--port", "0", "--database", database.c_str(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        FILE* text = fdopen(out[0], "r");
-        char line[256] = {};
-        if (pid_ > 0 && text != nullptr && std::fgets(line, sizeof line, text) != nullptr) {
-            const char* at = std::strstr(line, "127.0.0.1:");
-            port_ = at != nullptr ? uint16_t(std::atoi(at + 10)) : 0;
-        }
-        if (text != nullptr)
-            std::fclose(text);
-    }
-    ~ServiceProcess()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    uint16_t port() const { return port_; }
-
-private:
-    pid_t pid_ = -1;
-    uint16_t port_ = 0;
-};
 
 void raiseDescriptorLimit()
 {
@@ -105,7 +58,7 @@ int main(int argc, char** argv)
     }
     raiseDescriptorLimit();
     TempDir dir;
-    ServiceProcess service(program, dir.file("load.db"), dir.file("service.log"));
+    ServiceProgram service(program, dir.file("load.db"), dir.file("service.log"));
     if (service.port() == 0) {
         std::fprintf(stderr, "bench_service_load: the service %s did not start\n", program.c_str());
         return 1;
@@ -153,7 +106,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("  database filled in %.1f s\n", fillSeconds);
-    ServiceProcess ranked(program, dir.file("ranking.db"), dir.file("ranking.log"));
+    ServiceProgram ranked(program, dir.file("ranking.db"), dir.file("ranking.log"));
     Load::RankingReport r = Load::runRanking(ranked.port(), ranking);
     for (auto [name, part] : {std::pair{"first pages", &r.firstPages}, std::pair{"any page", &r.anyPage}}) {
         std::printf("  %s: %zu requests in %.1f s: %.0f requests/s, %zu errors\n", name, part->requests,
