@@ -1,39 +1,27 @@
-// player_store.cpp -- the players table in SQLite.
+// player_store.cpp -- the players table in SQLite: statements, transactions,
+// and the conditional save.
 #include "service/player_store.h"
 
 #include "engine/core/strings.h"
+#include "service/player_schema.h"
 
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
 
-const char* const kSchema =
-    "CREATE TABLE IF NOT EXISTS players ("
-    " id INTEGER PRIMARY KEY,"
-    " nickname BLOB NOT NULL,"
-    " nickname_key BLOB NOT NULL UNIQUE,"
-    " salt BLOB NOT NULL,"
-    " password_hash BLOB NOT NULL,"
-    " hash_rounds INTEGER NOT NULL,"
-    " created TEXT NOT NULL,"
-    " save_record BLOB,"
-    " save_count INTEGER NOT NULL DEFAULT 0,"
-    " save_date TEXT,"
-    " best_normal INTEGER NOT NULL DEFAULT 0,"
-    " best_mini INTEGER NOT NULL DEFAULT 0,"
-    " best_combo INTEGER NOT NULL DEFAULT 0);"
-    "CREATE INDEX IF NOT EXISTS players_normal ON players(best_normal DESC, id) WHERE save_count > 0;"
-    "CREATE INDEX IF NOT EXISTS players_mini ON players(best_mini DESC, id) WHERE save_count > 0;";
-
 // Indexed by PlayerStore::Statement.
 const char* const kStatements[] = {
-    "SELECT id, nickname, salt, password_hash, hash_rounds, save_record, save_count, save_date"
+    "SELECT id, nickname, salt, password_hash, hash_rounds, save_record, save_count, save_date, save_id"
     " FROM players WHERE nickname_key = ?1",
     "INSERT INTO players (nickname, nickname_key, salt, password_hash, hash_rounds, created)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-    "UPDATE players SET save_record = ?2, save_count = save_count + 1, save_date = ?3,"
-    " best_normal = ?4, best_mini = ?5, best_combo = ?6 WHERE id = ?1",
-    "SELECT COUNT(*) FROM players WHERE save_count > 0",
+    // Only a save numbered above the stored one replaces it: a late, repeated
+    // or replayed upload changes nothing.
+    "UPDATE players SET save_record = ?2, save_id = ?3, save_count = save_count + 1, save_date = ?4,"
+    " best_normal = ?5, best_mini = ?6, best_combo = ?7 WHERE id = ?1 AND save_id < ?3",
+    "UPDATE players SET salt = x'', password_hash = ?2, hash_rounds = 0 WHERE id = ?1",
+    "SELECT players FROM ranked_total WHERE id = 1",
     "SELECT nickname, best_normal, best_combo FROM players WHERE save_count > 0"
     " ORDER BY best_normal DESC, id LIMIT ?1 OFFSET ?2",
     "SELECT nickname, best_mini, best_combo FROM players WHERE save_count > 0"
@@ -72,6 +60,47 @@ private:
     sqlite3_stmt* statement_;
 };
 
+// Writers of this process take turns here rather than in SQLite's busy
+// handler, which sleeps in steps of up to 100 ms while it waits for the lock.
+std::mutex& writers()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// One transaction; rolled back unless committed. A write transaction takes
+// the write lock at once, so that two writers never deadlock halfway.
+class Transaction {
+public:
+    Transaction(sqlite3* db, bool write) : db_(db)
+    {
+        if (write)
+            turn_ = std::unique_lock<std::mutex>(writers());
+        open_ = sqlite3_exec(db_, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Transaction()
+    {
+        if (open_)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool open() const { return open_; }
+    bool commit()
+    {
+        if (!open_ || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        open_ = false;
+        return true;
+    }
+
+private:
+    sqlite3* db_;
+    std::unique_lock<std::mutex> turn_;
+    bool open_ = false;
+};
+
 } // namespace
 
 PlayerStore::~PlayerStore() { close(); }
@@ -83,8 +112,12 @@ bool PlayerStore::open(const std::string& path)
         close();
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
-    if (!execute(kSchema) || !prepareAll()) {
+    // Writers wait their turn for the lock rather than fail.
+    sqlite3_busy_timeout(db_, 5000);
+    // The log lets rankings be read while a save is written; FULL syncs the log
+    // at every commit, so a save answered "ok" survives a crash of the machine.
+    if (!execute("PRAGMA journal_mode = WAL") || !execute("PRAGMA synchronous = FULL") || !upgradeSchema() ||
+        !prepareAll()) {
         close();
         return false;
     }
@@ -104,6 +137,12 @@ void PlayerStore::close()
 bool PlayerStore::execute(const char* sql)
 {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool PlayerStore::upgradeSchema()
+{
+    Transaction transaction(db_, true);
+    return transaction.open() && PlayerSchema::bringUpToDate(db_) && transaction.commit();
 }
 
 bool PlayerStore::prepareAll()
@@ -136,55 +175,118 @@ PlayerStore::Lookup PlayerStore::find(const std::string& nicknameKey, PlayerRow&
     row.record = use.bytes(5);
     row.saveCount = uint32_t(use.integer(6));
     row.saveDate = use.bytes(7);
+    row.saveId = uint32_t(use.integer(8));
     return Lookup::Found;
 }
 
-bool PlayerStore::add(const std::string& nickname, const std::string& nicknameKey, const std::string& salt,
-                      const std::string& passwordHash, int hashRounds, const std::string& date, int64_t& id)
+PlayerStore::Write PlayerStore::insert(const std::string& nickname, const std::string& nicknameKey,
+                                       const std::string& salt, const std::string& passwordHash, int hashRounds,
+                                       const std::string& date, int64_t& id)
 {
-    if (db_ == nullptr)
-        return false;
     Use use(statements_[Add]);
     if (!use.bind(1, nickname) || !use.bind(2, nicknameKey) || !use.bind(3, salt) || !use.bind(4, passwordHash) ||
-        !use.bind(5, int64_t(hashRounds)) || !use.bind(6, date, false) || use.step() != SQLITE_DONE)
-        return false;
+        !use.bind(5, int64_t(hashRounds)) || !use.bind(6, date, false))
+        return Write::Failed;
+    int result = use.step();
+    if (result == SQLITE_CONSTRAINT && sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_UNIQUE)
+        return Write::Taken;
+    if (result != SQLITE_DONE)
+        return Write::Failed;
     id = sqlite3_last_insert_rowid(db_);
-    return true;
+    return Write::Done;
 }
 
-bool PlayerStore::storeSave(int64_t id, const std::string& record, const std::string& date, const SaveScores& scores)
+PlayerStore::Write PlayerStore::updateSave(int64_t id, const SaveToStore& save)
 {
-    if (db_ == nullptr)
-        return false;
     Use use(statements_[StoreSave]);
-    return use.bind(1, id) && use.bind(2, record) && use.bind(3, date, false) &&
-           use.bind(4, int64_t(scores.bestNormal)) && use.bind(5, int64_t(scores.bestMini)) &&
-           use.bind(6, int64_t(scores.bestCombo)) && use.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+    if (!use.bind(1, id) || !use.bind(2, save.record) || !use.bind(3, int64_t(save.saveId)) ||
+        !use.bind(4, save.date, false) || !use.bind(5, int64_t(save.scores.bestNormal)) ||
+        !use.bind(6, int64_t(save.scores.bestMini)) || !use.bind(7, int64_t(save.scores.bestCombo)) ||
+        use.step() != SQLITE_DONE)
+        return Write::Failed;
+    return sqlite3_changes(db_) == 1 ? Write::Done : Write::Stale;
 }
 
-bool PlayerStore::rankedCount(uint32_t& count)
+PlayerStore::Write PlayerStore::add(const std::string& nickname, const std::string& nicknameKey,
+                                    const std::string& passwordHash, const std::string& date, int64_t& id)
+{
+    if (db_ == nullptr)
+        return Write::Failed;
+    Transaction transaction(db_, true);
+    if (!transaction.open())
+        return Write::Failed;
+    Write written = insert(nickname, nicknameKey, "", passwordHash, 0, date, id);
+    if (written == Write::Done && !transaction.commit())
+        written = Write::Failed;
+    return written;
+}
+
+PlayerStore::Write PlayerStore::addWithSave(const std::string& nickname, const std::string& nicknameKey,
+                                            const std::string& passwordHash, const SaveToStore& save, int64_t& id)
+{
+    if (db_ == nullptr)
+        return Write::Failed;
+    Transaction transaction(db_, true);
+    if (!transaction.open())
+        return Write::Failed;
+    Write written = insert(nickname, nicknameKey, "", passwordHash, 0, save.date, id);
+    if (written == Write::Done)
+        written = updateSave(id, save);
+    if (written == Write::Done && !transaction.commit())
+        written = Write::Failed;
+    return written;
+}
+
+PlayerStore::Write PlayerStore::storeSave(int64_t id, const SaveToStore& save, const std::string* newHash)
+{
+    if (db_ == nullptr)
+        return Write::Failed;
+    Transaction transaction(db_, true);
+    if (!transaction.open())
+        return Write::Failed;
+    Write written = updateSave(id, save);
+    if (written == Write::Done && newHash != nullptr && !updateHash(id, *newHash))
+        written = Write::Failed;
+    if (written == Write::Done && !transaction.commit())
+        written = Write::Failed;
+    return written;
+}
+
+bool PlayerStore::updateHash(int64_t id, const std::string& passwordHash)
+{
+    Use use(statements_[ReplaceHash]);
+    return use.bind(1, id) && use.bind(2, passwordHash) && use.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
+bool PlayerStore::replaceHash(int64_t id, const std::string& passwordHash)
 {
     if (db_ == nullptr)
         return false;
-    Use use(statements_[CountRanked]);
-    if (use.step() != SQLITE_ROW)
-        return false;
-    count = uint32_t(use.integer(0));
-    return true;
+    Transaction transaction(db_, true);
+    return transaction.open() && updateHash(id, passwordHash) && transaction.commit();
 }
 
-bool PlayerStore::rankingPage(bool mini, uint32_t first, uint32_t count, std::vector<RankRow>& rows)
+bool PlayerStore::rankingPage(bool mini, uint32_t first, uint32_t count, uint32_t& total, std::vector<RankRow>& rows)
 {
     rows.clear();
     if (db_ == nullptr || first < 1)
         return false;
+    Transaction transaction(db_, false); // the total and the page of one moment
+    if (!transaction.open())
+        return false;
+    {
+        Use use(statements_[RankedTotal]);
+        if (use.step() != SQLITE_ROW)
+            return false;
+        total = uint32_t(use.integer(0));
+    }
     Use use(statements_[mini ? PageMini : PageNormal]);
     if (!use.bind(1, int64_t(count)) || !use.bind(2, int64_t(first) - 1))
         return false;
     int result;
     while ((result = use.step()) == SQLITE_ROW)
         rows.push_back({use.bytes(0), uint32_t(use.integer(1)), uint32_t(use.integer(2))});
-    return result == SQLITE_DONE;
+    return result == SQLITE_DONE && transaction.commit();
 }
 
 std::string PlayerStore::nicknameKey(const std::string& nickname)

@@ -1,6 +1,8 @@
 // player_store.h -- the service's SQLite database: players, their password
-// hashes, their last save and their best scores for the ranking. Every
-// statement is prepared once with bound parameters.
+// hashes, their last save and their best scores for the ranking. One store is
+// one connection, used by one thread at a time; several stores share the file
+// (write-ahead log, every commit synced before it is reported). Each answer's
+// work is one transaction; every statement is prepared once with bound values.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,10 +15,11 @@ struct sqlite3_stmt;
 struct PlayerRow {
     int64_t id = 0;
     std::string nickname;     // as first given, Latin-1
-    std::string salt;
-    std::string passwordHash;
-    int hashRounds = 0;
+    std::string salt;         // older hashes only; empty for Argon2id
+    std::string passwordHash; // Argon2id text, or the older SHA-256 digest
+    int hashRounds = 0;       // 0 for Argon2id; the SHA-256 rounds of an older hash
     std::string record;       // the plain save record, password field zeroed; empty when none
+    uint32_t saveId = 0;      // the number the stored record carries; 0 when none
     uint32_t saveCount = 0;
     std::string saveDate;     // YYYYMMDDhhmmss of the last upload; empty when none
 };
@@ -35,39 +38,64 @@ struct SaveScores {
     uint32_t bestCombo = 0;
 };
 
+// A save to store.
+struct SaveToStore {
+    std::string record; // plain, password field zeroed
+    uint32_t saveId = 0;
+    std::string date;
+    SaveScores scores;
+};
+
 class PlayerStore {
 public:
     enum class Lookup { Found, Missing, Failed };
+    enum class Write {
+        Done,
+        Taken,  // the nickname has been claimed meanwhile
+        Stale,  // the stored save is numbered as high or higher
+        Failed, // the database failed; nothing was written
+    };
 
     PlayerStore() = default;
     ~PlayerStore();
     PlayerStore(const PlayerStore&) = delete;
     PlayerStore& operator=(const PlayerStore&) = delete;
 
-    // Opens (creating when needed) the database and its tables; false on failure.
+    // Opens (creating when needed) the database and brings its tables to the
+    // current form; false on failure.
     bool open(const std::string& path);
     void close();
 
     // The player whose folded nickname is nicknameKey.
     Lookup find(const std::string& nicknameKey, PlayerRow& row);
-    // A new player without a save; false when the nickname is taken or on failure.
-    bool add(const std::string& nickname, const std::string& nicknameKey, const std::string& salt,
-             const std::string& passwordHash, int hashRounds, const std::string& date, int64_t& id);
-    // Replaces the player's save, counts it and updates the scores.
-    bool storeSave(int64_t id, const std::string& record, const std::string& date, const SaveScores& scores);
-    // Players who have a save on line: both rankings hold them all.
-    bool rankedCount(uint32_t& count);
-    // Up to count rows of a ranking from the 1-based position first.
-    bool rankingPage(bool mini, uint32_t first, uint32_t count, std::vector<RankRow>& rows);
+    // A new player with an Argon2id hash and no save yet.
+    Write add(const std::string& nickname, const std::string& nicknameKey, const std::string& passwordHash,
+              const std::string& date, int64_t& id);
+    // A new player with an Argon2id hash and its first save, together or not at all.
+    Write addWithSave(const std::string& nickname, const std::string& nicknameKey, const std::string& passwordHash,
+                      const SaveToStore& save, int64_t& id);
+    // Replaces the player's save when it is numbered above the stored one, and
+    // counts it; with newHash, the password hash is replaced in the same transaction.
+    Write storeSave(int64_t id, const SaveToStore& save, const std::string* newHash = nullptr);
+    // Replaces the player's password hash with an Argon2id one.
+    bool replaceHash(int64_t id, const std::string& passwordHash);
+    // Up to count rows of a ranking from the 1-based position first, and the
+    // number of ranked players (every player with a save), read together.
+    bool rankingPage(bool mini, uint32_t first, uint32_t count, uint32_t& total, std::vector<RankRow>& rows);
 
     // The key under which a nickname is unique: ASCII case and Latin-1 accents
     // folded, so that look-alike names cannot share the ranking.
     static std::string nicknameKey(const std::string& nickname);
 
 private:
-    enum Statement { Find, Add, StoreSave, CountRanked, PageNormal, PageMini, kStatementCount };
+    enum Statement { Find, Add, StoreSave, ReplaceHash, RankedTotal, PageNormal, PageMini, kStatementCount };
     bool execute(const char* sql);
     bool prepareAll();
+    bool upgradeSchema();
+    Write insert(const std::string& nickname, const std::string& nicknameKey, const std::string& salt,
+                 const std::string& passwordHash, int hashRounds, const std::string& date, int64_t& id);
+    Write updateSave(int64_t id, const SaveToStore& save);
+    bool updateHash(int64_t id, const std::string& passwordHash);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};

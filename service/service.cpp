@@ -1,15 +1,9 @@
-// service.cpp -- the service's answers, request by request.
+// service.cpp -- the service's answers: routing, the discovery, the server
+// message and the ranking pages.
 #include "service/service.h"
-
-#include "service/password_hash.h"
-#include "service/upload.h"
-
-#include <vector>
 
 namespace {
 
-// Status words of more than one refusal.
-const char* const kKeyError = "keyError";
 const char* const kDataError = "dataError";
 const char* const kSetError = "setError";
 
@@ -51,50 +45,90 @@ std::string rankingText(uint32_t total, uint32_t first, const std::vector<RankRo
 
 } // namespace
 
-Service::Service(const ServiceSettings& settings, PlayerStore& store)
-    : settings_(settings), store_(store), announcedHost_(ServiceConfig::announcedHost(settings, settings.port))
+Answer framedAnswer(const std::string& word, const std::string& refusal, int status)
+{
+    Answer answer;
+    answer.status = status;
+    answer.body = Wire::framed(word);
+    answer.word = word;
+    answer.refusal = refusal;
+    return answer;
+}
+
+Service::Service(const ServiceSettings& settings, GuessRules guessRules)
+    : settings_(settings), announcedHost_(ServiceConfig::announcedHost(settings, settings.port)), guesses_(guessRules)
 {
     if (!ServiceConfig::parseVersion(settings_.minimumVersion, minimumVersion_))
         minimumVersion_ = 0;
 }
 
-Answer Service::handle(const Http::Request& request)
+void Service::setAnnouncedHost(const std::string& host)
 {
-    if (request.path == "/server.php")
-        return {200, "<server>" + announcedHost_ + "</server>"};
-    if (request.path != "/")
-        return {404, "not found"};
-
-    // The message is asked for in the query, the rest in a form body.
-    std::vector<Http::Field> fields = Http::parseForm(request.query);
-    std::vector<Http::Field> bodyFields = Http::parseForm(request.body);
-    fields.insert(fields.end(), bodyFields.begin(), bodyFields.end());
-    if (Http::fieldValue(fields, "do") != "tmService")
-        return {400, Wire::framed(kDataError)};
-
-    std::string mode = Http::fieldValue(fields, "mode");
-    if (mode == "msg")
-        return message(Http::fieldValue(fields, "lng"));
-    if (mode == "set")
-        return upload(Http::fieldValue(fields, "key"), Http::fieldValue(fields, "data"));
-    if (mode == "get")
-        return download(Http::fieldValue(fields, "key"));
-    if (mode == "rank")
-        return ranking(Http::fieldValue(fields, "from"), Http::fieldValue(fields, "mini") == "true");
-    return {400, Wire::framed(kDataError)};
+    std::lock_guard<std::mutex> lock(hostMutex_);
+    announcedHost_ = host;
 }
 
-Answer Service::refusal(Http::Parse reason)
+Call Service::read(const Http::Request& request) const
 {
-    int status = 400;
-    if (reason == Http::Parse::BadMethod)
-        status = 405;
-    else if (reason == Http::Parse::NoLength)
-        status = 411;
-    else if (reason == Http::Parse::TooLarge)
-        status = 413;
+    Call call;
+    call.path = request.path;
+    // The message is asked for in the query, the rest in a form body; the
+    // first field of a name wins.
+    call.fields = Http::parseForm(request.query);
+    std::vector<Http::Field> bodyFields = Http::parseForm(request.body);
+    call.fields.insert(call.fields.end(), bodyFields.begin(), bodyFields.end());
+    std::string mode = Http::fieldValue(call.fields, "mode");
+    if (call.path == "/" && Http::fieldValue(call.fields, "do") == "tmService" &&
+        (mode == "msg" || mode == "set" || mode == "get" || mode == "rank"))
+        call.mode = mode;
+    return call;
+}
+
+Service::Lane Service::laneOf(const Call& call) const
+{
+    if (call.mode == "set" || call.mode == "get")
+        return Lane::Account;
+    return call.mode == "rank" ? Lane::Ranking : Lane::Now;
+}
+
+Answer Service::answer(const Call& call, PlayerStore* store, uint32_t address)
+{
+    if (call.path == "/server.php") {
+        std::lock_guard<std::mutex> lock(hostMutex_);
+        Answer discovery;
+        discovery.body = "<server>" + announcedHost_ + "</server>";
+        discovery.word = "ok";
+        return discovery;
+    }
+    if (call.path != "/") {
+        Answer missing;
+        missing.status = 404;
+        missing.body = "not found";
+        return missing;
+    }
+    if (call.mode == "msg")
+        return message(Http::fieldValue(call.fields, "lng"));
+    if (call.mode.empty() || (laneOf(call) != Lane::Now && store == nullptr))
+        return framedAnswer(kDataError, "not a request of the game", 400);
+    if (call.mode == "rank")
+        return ranking(Http::fieldValue(call.fields, "from"), Http::fieldValue(call.fields, "mini") == "true", *store);
+    if (call.mode == "set")
+        return upload(Http::fieldValue(call.fields, "key"), Http::fieldValue(call.fields, "data"), *store, address);
+    return download(Http::fieldValue(call.fields, "key"), *store, address);
+}
+
+Answer Service::refusal(Http::Refusal reason)
+{
     // Framed, so that an upload tells the player the server could not read it.
-    return {status, Wire::framed(kDataError)};
+    switch (reason) {
+    case Http::Refusal::BadMethod:
+        return framedAnswer(kDataError, "method other than GET and POST", 405);
+    case Http::Refusal::NoLength:
+        return framedAnswer(kDataError, "body without Content-Length", 411);
+    case Http::Refusal::TooLarge:
+        break;
+    }
+    return framedAnswer(kDataError, "body over " + std::to_string(Http::kMaxBodyBytes) + " bytes", 413);
 }
 
 Answer Service::message(const std::string& language)
@@ -109,115 +143,25 @@ Answer Service::message(const std::string& language)
     if (found != settings_.messages.end())
         Wire::toUrlSafe(found->second, text);
     // An empty frame when there is no message: the game then shows none.
-    return {200, Wire::framed(text)};
+    Answer answer;
+    answer.body = Wire::framed(text);
+    answer.word = "ok";
+    return answer;
 }
 
-std::string Service::checkKey(const std::string& keyText, Wire::RequestKey& key)
-{
-    uint64_t version = 0;
-    if (!Wire::parseRequestKey(keyText, settings_.gameKey, key) || !ServiceConfig::parseVersion(key.version, version))
-        return Wire::framed(kKeyError);
-    if (version < minimumVersion_)
-        return Wire::framed("versionError", "min. " + settings_.minimumVersion, settings_.gameKey);
-    if (!Wire::isValidNickname(key.nickname) || !Wire::isValidPassword(key.password))
-        return Wire::framed(kKeyError);
-    return "";
-}
-
-std::string Service::admit(const std::string& keyText, Wire::RequestKey& key, PlayerRow& row)
-{
-    std::string refused = checkKey(keyText, key);
-    if (!refused.empty())
-        return refused;
-    switch (store_.find(PlayerStore::nicknameKey(key.nickname), row)) {
-    case PlayerStore::Lookup::Failed:
-        return Wire::framed(kSetError);
-    case PlayerStore::Lookup::Missing:
-        row = PlayerRow(); // id 0: a nickname nobody holds yet
-        return "";
-    case PlayerStore::Lookup::Found:
-        break;
-    }
-    bool good = PasswordHash::matches(row.salt, key.password, row.hashRounds, row.passwordHash);
-    return good ? "" : Wire::framed(kKeyError);
-}
-
-bool Service::enrol(const Wire::RequestKey& key, const std::string& date, int64_t& id)
-{
-    std::string salt = PasswordHash::newSalt();
-    std::string hash = PasswordHash::digest(salt, key.password, PasswordHash::kRounds);
-    return store_.add(key.nickname, PlayerStore::nicknameKey(key.nickname), salt, hash, PasswordHash::kRounds, date,
-                      id);
-}
-
-std::string Service::datedAnswer(const std::string& status, const std::string& date, const std::string& data)
-{
-    // Two bytes, the 14-digit date, the data, two bytes: the game reads the
-    // date at 2..15 and the data between it and the last two bytes.
-    return Wire::framed(status, "d=" + date + data + "\r\n", settings_.gameKey);
-}
-
-Answer Service::upload(const std::string& keyText, const std::string& data)
-{
-    Wire::RequestKey key;
-    PlayerRow row;
-    std::string refused = admit(keyText, key, row);
-    if (!refused.empty())
-        return {200, refused};
-
-    std::string text;
-    Upload::AcceptedSave save;
-    if (!Wire::open(data, settings_.gameKey, text))
-        return {200, Wire::framed(kDataError)};
-    Upload::Verdict verdict = Upload::judge(text, key, settings_.gameKey, save);
-    if (verdict != Upload::Verdict::Accepted)
-        return {200, Wire::framed(verdict == Upload::Verdict::IdError ? "idError" : kDataError)};
-
-    // A first upload claims the nickname with this password.
-    std::string date = Wire::currentDate();
-    if (row.id == 0 && !enrol(key, date, row.id))
-        return {200, Wire::framed(kSetError)};
-    if (!store_.storeSave(row.id, save.record, date, save.scores))
-        return {200, Wire::framed(kSetError)};
-    return {200, datedAnswer("ok", date)};
-}
-
-Answer Service::download(const std::string& keyText)
-{
-    Wire::RequestKey key;
-    PlayerRow row;
-    std::string refused = admit(keyText, key, row);
-    if (!refused.empty())
-        return {200, refused};
-
-    std::string date = Wire::currentDate();
-    if (row.id == 0) {
-        // A first download claims the nickname: the game starts a fresh save under it.
-        if (!enrol(key, date, row.id))
-            return {200, Wire::framed(kSetError)};
-        return {200, datedAnswer("empty", date)};
-    }
-    if (row.record.empty() || !Upload::isSaveRecord(row.record))
-        return {200, datedAnswer("empty", date)};
-
-    // The stored record has no password: the game's loader takes the player's
-    // password from the record, so the one just checked goes back into it.
-    std::string data;
-    if (!Wire::seal(Upload::withPassword(row.record, key.password), settings_.gameKey, data))
-        return {200, Wire::framed(kSetError)};
-    return {200, datedAnswer("ok", row.saveDate, data)};
-}
-
-Answer Service::ranking(const std::string& from, bool mini)
+Answer Service::ranking(const std::string& from, bool mini, PlayerStore& store)
 {
     uint32_t first = 0, total = 0;
     if (!parsePlace(from, first))
-        return {200, Wire::framed(kDataError)};
+        return framedAnswer(kDataError, "ranking place is not a number");
     first = first == 0 ? 1 : first;
     std::vector<RankRow> rows;
-    if (!store_.rankedCount(total) || !store_.rankingPage(mini, first, kRankingPage, rows))
-        return {200, Wire::framed(kSetError)};
+    if (!store.rankingPage(mini, first, kRankingPage, total, rows))
+        return framedAnswer(kSetError, "database failed reading a ranking");
     std::string text;
     Wire::toUrlSafe(rankingText(total, first, rows), text);
-    return {200, Wire::framed(text)};
+    Answer answer;
+    answer.body = Wire::framed(text);
+    answer.word = "ok";
+    return answer;
 }

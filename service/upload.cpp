@@ -2,7 +2,7 @@
 // that tie them together.
 #include "service/upload.h"
 
-#include "game/save_record.h"
+#include "service/record_rules.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -75,17 +75,22 @@ std::string withPassword(const std::string& record, const std::string& password)
     return result;
 }
 
-Verdict judge(const std::string& text, const Wire::RequestKey& key, const std::string& gameKey, AcceptedSave& save)
+Verdict judge(const std::string& text, const Wire::RequestKey& key, const std::string& gameKey, AcceptedSave& save,
+              std::string& reason)
 {
     std::string nickname, password, saveIdText, scoresText, saveData;
     if (!lineValue(text, "nickname", nickname) || !lineValue(text, "password", password) ||
         !lineValue(text, "saveId", saveIdText) || !lineValue(text, "scores", scoresText) ||
-        !lineValue(text, "saveData", saveData))
+        !lineValue(text, "saveData", saveData)) {
+        reason = "upload lines missing";
         return Verdict::DataError;
+    }
 
     std::string plain;
-    if (!Wire::open(saveData, gameKey, plain) || !isSaveRecord(plain))
+    if (!Wire::open(saveData, gameKey, plain) || !isSaveRecord(plain)) {
+        reason = "no readable save record";
         return Verdict::DataError;
+    }
     SaveRecord record;
     std::memcpy(&record, plain.data(), sizeof record);
 
@@ -93,8 +98,10 @@ Verdict judge(const std::string& text, const Wire::RequestKey& key, const std::s
     std::string recordNickname = fieldText(record.state.nickname, sizeof record.state.nickname);
     std::string recordPassword = fieldText(record.state.password, sizeof record.state.password);
     if (nickname != key.nickname || recordNickname != key.nickname || password != key.password ||
-        recordPassword != key.password)
+        recordPassword != key.password) {
+        reason = "lines or record of another player";
         return Verdict::IdError;
+    }
 
     // The record is numbered one above the save it replaces, and the scores
     // the lines announce are the record's own.
@@ -102,9 +109,16 @@ Verdict judge(const std::string& text, const Wire::RequestKey& key, const std::s
     std::vector<uint32_t> scores;
     if (!Wire::parseHex8(saveIdText, saveId) || record.state.saveId != saveId + 1 ||
         !parseHexList(scoresText, 3, scores) || scores[0] != record.state.score ||
-        scores[1] != record.state.bestNormal || scores[2] != record.state.bestMini)
+        scores[1] != record.state.bestNormal || scores[2] != record.state.bestMini) {
+        reason = "lines contradict the record";
+        return Verdict::DataError;
+    }
+    reason = RecordRules::fault(record);
+    if (!reason.empty())
         return Verdict::DataError;
 
+    std::memset(record.state.password, 0, sizeof record.state.password);
+    save.fields = record;
     save.record = withPassword(plain, "");
     save.scores.bestNormal = record.state.bestNormal;
     save.scores.bestMini = record.state.bestMini;

@@ -121,6 +121,8 @@ TEST_F(GameEndToEndTest, FirstDownloadStartsAFreshSaveAndRankingListsUploads)
         auto ranked = player(("R" + std::to_string(i)).c_str(), "pw");
         ranked->gameState.bestNormal = 100 * (i + 1);
         ranked->gameState.bestMini = 10 * (3 - i);
+        ranked->statistics.lines = 40; // rows enough for those scores
+        ranked->statistics.bestCombo = 1;
         upload(*ranked);
         ASSERT_TRUE(shown(*ranked, "netSet.ok"));
     }

@@ -34,23 +34,50 @@ struct Player {
     uint32_t bestCombo = 0;
 };
 
-// The plain 1,584-byte record, password field filled, numbered saveId + 1.
-inline std::string recordBytes(const Player& player)
+// The record of a player who has played a while: default high-score tables,
+// statistics that add up, and the scores above. Numbered saveId + 1, password filled.
+inline SaveRecord record(const Player& player)
 {
     SaveRecord record;
     std::memset(&record, 0, sizeof record);
-    record.statistics.bestCombo = player.bestCombo;
-    record.statistics.lines = 1234;
-    std::strncpy(record.state.nickname, player.nickname.c_str(), 31);
-    std::strncpy(record.state.password, player.password.c_str(), 31);
-    std::memcpy(record.state.stateTag, kStateTag, sizeof kStateTag);
-    record.state.saveId = player.saveId + 1;
-    record.state.score = player.score;
-    record.state.bestNormal = player.bestNormal;
-    record.state.bestMini = player.bestMini;
-    record.state.normalMode = 1;
+    for (uint32_t i = 0; i < 10; ++i) {
+        for (HighScoreEntry* entry : {&record.tables[i].normal, &record.tables[i].mini}) {
+            std::strcpy(entry->name, "Brovak");
+            entry->origin = 'E';
+        }
+        record.tables[i].normal.score = 20000 - 2000 * i;
+        record.tables[i].mini.score = 10000 - 1000 * i;
+    }
+    GameStatistics& stats = record.statistics;
+    stats.normalPlaySeconds = 20000;
+    stats.miniPlaySeconds = 5000;
+    stats.runningSeconds = 36000;
+    stats.normalGames = 30;
+    stats.miniGames = 5;
+    stats.bestCombo = player.bestCombo;
+    stats.lines = 1234;
+    GameState& state = record.state;
+    std::strncpy(state.nickname, player.nickname.c_str(), 31);
+    std::strncpy(state.password, player.password.c_str(), 31);
+    std::memcpy(state.stateTag, kStateTag, sizeof kStateTag);
+    state.saveId = player.saveId + 1;
+    state.score = player.score;
+    state.bestNormal = player.bestNormal;
+    state.bestMini = player.bestMini;
+    state.normalMode = 1;
+    state.gameSeconds = 600;
+    state.gameLines = 200;
+    state.gameBestCombo = player.bestCombo;
+    return record;
+}
+
+inline std::string bytesOf(const SaveRecord& record)
+{
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
+
+// The plain 1,584-byte record, password field filled, numbered saveId + 1.
+inline std::string recordBytes(const Player& player) { return bytesOf(record(player)); }
 
 // Enciphered under the game key, base64, then '/' '=' '+' as '-' '_' '.'.
 inline std::string urlSafeSealed(const std::string& plain)
@@ -88,11 +115,14 @@ inline std::string uploadText(const Player& player, const std::string& record)
            "\nchallenges=0,0,0,0,0,0,0,0,0,0,0,0\nfeatures=0,0,0,0\nsaveData=" + urlSafeSealed(record) + "\n";
 }
 
-inline std::string uploadBody(const Player& player)
+// The upload of this record, with the lines of player.
+inline std::string uploadBody(const Player& player, const SaveRecord& record)
 {
     return "do=tmService&mode=set&key=" + requestKey(player.nickname, player.password) +
-           "&data=" + urlSafeSealed(uploadText(player, recordBytes(player)));
+           "&data=" + urlSafeSealed(uploadText(player, bytesOf(record)));
 }
+
+inline std::string uploadBody(const Player& player) { return uploadBody(player, record(player)); }
 
 inline std::string downloadBody(const std::string& nickname, const std::string& password)
 {

@@ -1,5 +1,5 @@
 // service_fixture.h -- the real service on 127.0.0.1 with an ephemeral port and
-// a fresh SQLite database in a temporary folder, served on a thread of its own.
+// a fresh SQLite database in a temporary folder, served by its own threads.
 #pragma once
 #include "../temp_dir.h"
 #include "game_side.h"
@@ -7,10 +7,8 @@
 #include "service/server.h"
 #include "service/service.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
-#include <thread>
 
 class ServiceTest : public ::testing::Test {
 protected:
@@ -23,25 +21,20 @@ protected:
         ASSERT_TRUE(dir_.ok());
         settings.port = 0;
         settings.databasePath = dir_.file("service.db");
-        ASSERT_TRUE(store_.open(settings.databasePath));
-        service_ = std::make_unique<Service>(settings, store_);
-        server_ = std::make_unique<ServiceServer>(*service_, kRequestTime);
-        ASSERT_TRUE(server_->listen("127.0.0.1", 0));
-        host_ = "127.0.0.1:" + std::to_string(server_->port());
-        service_->setAnnouncedHost(ServiceConfig::announcedHost(settings, server_->port()));
-        stopFlag_ = false;
-        thread_ = std::thread([this] { server_->run(stopFlag_); });
+        service_ = std::make_unique<Service>(settings);
+        ServerLimits limits;
+        limits.requestTime = kRequestTime;
+        server_ = std::make_unique<ServiceServer>(*service_, limits);
+        ASSERT_TRUE(server_->start("127.0.0.1", 0));
+        port_ = server_->port();
+        host_ = "127.0.0.1:" + std::to_string(port_);
+        service_->setAnnouncedHost(ServiceConfig::announcedHost(settings, port_));
     }
-    // Stops the service and closes its database.
+    // Stops the service; its database is closed.
     void stop()
     {
-        if (!thread_.joinable())
-            return;
-        stopFlag_ = true;
-        thread_.join();
         server_.reset();
         service_.reset();
-        store_.close();
     }
 
     static ServiceSettings defaults()
@@ -72,11 +65,9 @@ protected:
 
     TempDir dir_;
     std::string host_; // where the service listens; also what it announces by default
+    uint16_t port_ = 0;
 
 private:
-    PlayerStore store_;
     std::unique_ptr<Service> service_;
     std::unique_ptr<ServiceServer> server_;
-    std::atomic<bool> stopFlag_{false};
-    std::thread thread_;
 };

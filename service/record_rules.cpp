@@ -1,0 +1,110 @@
+// record_rules.cpp -- the counters of a save record, held against each other
+// as play makes them.
+#include "service/record_rules.h"
+
+#include <ctime>
+
+namespace RecordRules {
+namespace {
+
+// The most points rows cleared with combos up to bestCombo, and emptied boards,
+// can bring; past what any 32-bit score reaches, any large number does.
+uint64_t mostPoints(uint32_t rows, uint32_t bestCombo, uint32_t fullClears)
+{
+    uint64_t product = uint64_t(rows) * bestCombo; // below 2^64
+    if (product > (uint64_t(1) << 40))
+        return uint64_t(1) << 48;
+    return kPointsPerRowAndCombo * product + kFullClearPoints * fullClears;
+}
+
+// A table in order from the best score down, of default ('E') and player ('U')
+// entries, none of the player's above best.
+std::string tableFault(const SaveRecord& record, bool mini, uint32_t best)
+{
+    uint32_t previous = 0xFFFFFFFFu;
+    for (const SaveTableRow& row : record.tables) {
+        const HighScoreEntry& entry = mini ? row.mini : row.normal;
+        if (entry.origin != 'E' && entry.origin != 'U')
+            return "high-score entry of unknown origin";
+        if (entry.score > previous)
+            return "high-score table out of order";
+        if (entry.origin == 'U' && entry.score > best)
+            return "high-score entry above the best score";
+        previous = entry.score;
+    }
+    return "";
+}
+
+bool flagsAreBits(const uint8_t* flags, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (flags[i] > 1)
+            return false;
+    return true;
+}
+
+// Seconds since 1970 of a YYYYMMDDhhmmss UTC date; false when it is not one.
+bool secondsOf(const std::string& date, int64_t& seconds)
+{
+    if (date.size() != 14 || date.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    auto number = [&](size_t at, size_t n) { return std::stoi(date.substr(at, n)); };
+    std::tm utc{};
+    utc.tm_year = number(0, 4) - 1900;
+    utc.tm_mon = number(4, 2) - 1;
+    utc.tm_mday = number(6, 2);
+    utc.tm_hour = number(8, 2);
+    utc.tm_min = number(10, 2);
+    utc.tm_sec = number(12, 2);
+    seconds = int64_t(timegm(&utc));
+    return true;
+}
+
+} // namespace
+
+std::string fault(const SaveRecord& record)
+{
+    const GameStatistics& st = record.statistics;
+    const GameState& s = record.state;
+    // Every step of a combo is a lock that cleared rows.
+    if (uint64_t(st.bestCombo) > uint64_t(st.lines) + kComboCarry)
+        return "best combo beyond the rows cleared";
+    if (s.bestNormal > mostPoints(st.lines, st.bestCombo, st.fullClears) ||
+        s.bestMini > mostPoints(st.lines, st.bestCombo, st.fullClears))
+        return "best score beyond the rows cleared";
+    if (s.score > mostPoints(s.gameLines, s.gameBestCombo, s.gameFullClears))
+        return "game score beyond the game's rows";
+
+    // The current game's counters are part of the totals.
+    if (s.gameLines > st.lines || s.gameQuads > st.quads || s.gameBestCombo > st.bestCombo ||
+        s.gameFullClears > st.fullClears)
+        return "game counters above the totals";
+    if (uint64_t(st.quads) * 4 > st.lines || uint64_t(s.gameQuads) * 4 > s.gameLines)
+        return "more four-row clears than rows";
+    // Play time is counted on the running clock, each on its own second; a
+    // game's seconds are play seconds.
+    uint64_t played = uint64_t(st.normalPlaySeconds) + st.miniPlaySeconds;
+    if (played > uint64_t(st.runningSeconds) + 2)
+        return "more play than running time";
+    if (s.gameSeconds > played)
+        return "game longer than all play";
+    if (!flagsAreBits(st.challengeFlags, sizeof st.challengeFlags) ||
+        !flagsAreBits(st.featureFlags, sizeof st.featureFlags))
+        return "challenge or feature flag other than 0 or 1";
+
+    std::string table = tableFault(record, false, s.bestNormal);
+    return table.empty() ? tableFault(record, true, s.bestMini) : table;
+}
+
+std::string faultAfter(const SaveRecord& record, const SaveRecord& stored, const std::string& storedDate,
+                       const std::string& nowDate)
+{
+    int64_t then = 0, now = 0;
+    if (!secondsOf(storedDate, then) || !secondsOf(nowDate, now))
+        return "";
+    int64_t passed = now > then ? now - then : 0;
+    int64_t gained = int64_t(record.statistics.runningSeconds) - int64_t(stored.statistics.runningSeconds);
+    return gained > passed + kClockSlackSeconds ? "more running time than has passed since the last save" : "";
+}
+
+} // namespace RecordRules

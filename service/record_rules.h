@@ -1,0 +1,36 @@
+// record_rules.h -- whether an uploaded save record is one that play can make.
+// The cipher key ships with every copy of the game, so anyone can send any
+// record: the service judges the counters themselves before it ranks them.
+#pragma once
+#include "game/save_record.h"
+
+#include <string>
+
+namespace RecordRules {
+
+// Points one row can bring at most per step of the combo (four rows at once
+// make 60, and every lock of a combo multiplies its points by the combo).
+constexpr uint64_t kPointsPerRowAndCombo = 15;
+// Points an emptied board adds.
+constexpr uint64_t kFullClearPoints = 100;
+// Combo steps a record may show beyond its rows: the combo counter lives as
+// long as the game runs, and may go on after a downloaded save replaced the
+// rows it was made of.
+constexpr uint64_t kComboCarry = 100;
+// Running seconds a record may gain beyond the time since the stored save:
+// the upload itself, and clocks that differ.
+constexpr int64_t kClockSlackSeconds = 3600;
+
+// Why the record is not one play can make, in a few words for the log; empty
+// when it is. Scores are bounded by the rows, the combo and the emptied boards
+// they came from; the current game's counters by the totals; the high-score
+// tables are in order and hold no entry of the player above the player's best.
+std::string fault(const SaveRecord& record);
+
+// Why the record cannot follow the stored one, saved at storedDate, now being
+// nowDate (both YYYYMMDDhhmmss, UTC): it claims more running time than has
+// passed since. Empty when it can.
+std::string faultAfter(const SaveRecord& record, const SaveRecord& stored, const std::string& storedDate,
+                       const std::string& nowDate);
+
+} // namespace RecordRules

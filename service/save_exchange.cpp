@@ -1,0 +1,199 @@
+// save_exchange.cpp -- the upload and the download of a save: the request
+// key and its password within the guess limit, the claim of a new nickname,
+// and the save stored only above the stored one, each in one transaction.
+#include "service/access_log.h"
+#include "service/nickname.h"
+#include "service/password_hash.h"
+#include "service/record_rules.h"
+#include "service/service.h"
+#include "service/upload.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const kKeyError = "keyError";
+const char* const kDataError = "dataError";
+const char* const kSetError = "setError";
+
+// A nickname in a log line: quoted, every byte outside printable ASCII escaped.
+std::string quoted(const std::string& nickname)
+{
+    std::string text(1, '"');
+    text += AccessLog::printable(nickname);
+    text += '"';
+    return text;
+}
+
+} // namespace
+
+bool Service::checkKey(const std::string& keyText, Wire::RequestKey& key, Answer& answer)
+{
+    uint64_t version = 0;
+    if (!Wire::parseRequestKey(keyText, settings_.gameKey, key) || !ServiceConfig::parseVersion(key.version, version)) {
+        answer = framedAnswer(kKeyError, "unreadable request key");
+        return false;
+    }
+    if (version < minimumVersion_) {
+        answer.body = Wire::framed("versionError", "min. " + settings_.minimumVersion, settings_.gameKey);
+        answer.word = "versionError";
+        answer.refusal = "game version " + AccessLog::printable(key.version);
+        return false;
+    }
+    if (!Wire::isValidNickname(key.nickname) || !Wire::isValidPassword(key.password)) {
+        answer = framedAnswer(kKeyError, "nickname or password of a form the game cannot send");
+        return false;
+    }
+    return true;
+}
+
+bool Service::admit(const std::string& keyText, PlayerStore& store, uint32_t address, Admitted& admitted,
+                    Answer& answer)
+{
+    if (!checkKey(keyText, admitted.key, answer))
+        return false;
+    const Wire::RequestKey& key = admitted.key;
+    admitted.nicknameKey = PlayerStore::nicknameKey(key.nickname);
+    // A nickname or an address that guessed too often waits, whatever the
+    // password: nothing is checked meanwhile, so a wait tells a guesser nothing.
+    auto now = GuessLimiter::Clock::now();
+    auto wait = guesses_.wait(admitted.nicknameKey, address, now);
+    if (wait > GuessLimiter::Clock::duration::zero()) {
+        long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count());
+        answer = framedAnswer(kKeyError, "too many wrong passwords for " + quoted(key.nickname) +
+                                             " or from this address; " + std::to_string(ms) + " ms to wait");
+        return false;
+    }
+
+    switch (store.find(admitted.nicknameKey, admitted.row)) {
+    case PlayerStore::Lookup::Failed:
+        answer = framedAnswer(kSetError, "database failed finding a player");
+        return false;
+    case PlayerStore::Lookup::Missing: {
+        admitted.row = PlayerRow(); // id 0: a nickname nobody holds yet
+        std::string why = Nickname::whyNotClaimable(key.nickname);
+        if (!why.empty()) {
+            answer = framedAnswer(kKeyError, "nickname " + quoted(key.nickname) + " not claimable: " + why);
+            return false;
+        }
+        return true;
+    }
+    case PlayerStore::Lookup::Found:
+        break;
+    }
+    const PlayerRow& row = admitted.row;
+    switch (PasswordHash::check(key.password, row.salt, row.passwordHash, row.hashRounds)) {
+    case PasswordHash::Check::Wrong:
+        guesses_.failed(admitted.nicknameKey, address, now);
+        answer = framedAnswer(kKeyError, "wrong password for " + quoted(key.nickname));
+        return false;
+    case PasswordHash::Check::RightButOld:
+        admitted.rehash = true;
+        break;
+    case PasswordHash::Check::Right:
+        break;
+    }
+    guesses_.succeeded(admitted.nicknameKey);
+    return true;
+}
+
+Answer Service::datedAnswer(const std::string& status, const std::string& date, const std::string& data)
+{
+    // Two bytes, the 14-digit date, the data, two bytes: the game reads the
+    // date at 2..15 and the data between it and the last two bytes.
+    Answer answer;
+    answer.body = Wire::framed(status, "d=" + date + data + "\r\n", settings_.gameKey);
+    answer.word = status;
+    return answer;
+}
+
+Answer Service::upload(const std::string& keyText, const std::string& data, PlayerStore& store, uint32_t address)
+{
+    Admitted admitted;
+    Answer refused;
+    if (!admit(keyText, store, address, admitted, refused))
+        return refused;
+    const PlayerRow& row = admitted.row;
+
+    std::string text, reason;
+    Upload::AcceptedSave save;
+    if (!Wire::open(data, settings_.gameKey, text))
+        return framedAnswer(kDataError, "unreadable upload data");
+    Upload::Verdict verdict = Upload::judge(text, admitted.key, settings_.gameKey, save, reason);
+    if (verdict != Upload::Verdict::Accepted)
+        return framedAnswer(verdict == Upload::Verdict::IdError ? "idError" : kDataError,
+                            reason + " from " + quoted(admitted.key.nickname));
+
+    // A save is only taken above the stored one: a late, repeated or replayed
+    // upload would take the player back.
+    std::string stale = "save number " + std::to_string(save.fields.state.saveId) + " of " +
+                        quoted(admitted.key.nickname) + " not above the stored " + std::to_string(row.saveId);
+    std::string date = Wire::currentDate();
+    if (row.id != 0 && Upload::isSaveRecord(row.record)) {
+        if (save.fields.state.saveId <= row.saveId)
+            return framedAnswer(kDataError, stale);
+        SaveRecord stored;
+        std::memcpy(&stored, row.record.data(), sizeof stored);
+        reason = RecordRules::faultAfter(save.fields, stored, row.saveDate, date);
+        if (!reason.empty())
+            return framedAnswer(kDataError, reason + " from " + quoted(admitted.key.nickname));
+    }
+
+    SaveToStore toStore{save.record, save.fields.state.saveId, date, save.scores};
+    std::string hash;
+    bool hashed = (row.id != 0 && !admitted.rehash) || PasswordHash::make(admitted.key.password, hash);
+    PlayerStore::Write written = PlayerStore::Write::Failed;
+    if (hashed && row.id == 0) {
+        // A first upload claims the nickname with this password, together with its save.
+        int64_t id = 0;
+        written = store.addWithSave(admitted.key.nickname, admitted.nicknameKey, hash, toStore, id);
+    } else if (hashed) {
+        written = store.storeSave(row.id, toStore, admitted.rehash ? &hash : nullptr);
+    }
+    switch (written) {
+    case PlayerStore::Write::Done:
+        return datedAnswer("ok", date);
+    case PlayerStore::Write::Taken:
+        return framedAnswer(kKeyError, "nickname " + quoted(admitted.key.nickname) + " claimed meanwhile");
+    case PlayerStore::Write::Stale:
+        return framedAnswer(kDataError, stale + " (stored meanwhile)");
+    case PlayerStore::Write::Failed:
+        break;
+    }
+    return framedAnswer(kSetError, "database failed storing the save of " + quoted(admitted.key.nickname));
+}
+
+Answer Service::download(const std::string& keyText, PlayerStore& store, uint32_t address)
+{
+    Admitted admitted;
+    Answer refused;
+    if (!admit(keyText, store, address, admitted, refused))
+        return refused;
+    const PlayerRow& row = admitted.row;
+    std::string date = Wire::currentDate();
+    std::string hash;
+    if (row.id == 0) {
+        // A first download claims the nickname: the game starts a fresh save under it.
+        int64_t id = 0;
+        PlayerStore::Write written = PlayerStore::Write::Failed;
+        if (PasswordHash::make(admitted.key.password, hash))
+            written = store.add(admitted.key.nickname, admitted.nicknameKey, hash, date, id);
+        if (written == PlayerStore::Write::Taken)
+            return framedAnswer(kKeyError, "nickname " + quoted(admitted.key.nickname) + " claimed meanwhile");
+        if (written != PlayerStore::Write::Done)
+            return framedAnswer(kSetError, "database failed claiming " + quoted(admitted.key.nickname));
+        return datedAnswer("empty", date);
+    }
+    // The older hash is replaced on the way; should that fail, the next login tries again.
+    if (admitted.rehash && PasswordHash::make(admitted.key.password, hash))
+        store.replaceHash(row.id, hash);
+    if (!Upload::isSaveRecord(row.record))
+        return datedAnswer("empty", date);
+
+    // The stored record has no password: the game's loader takes the player's
+    // password from the record, so the one just checked goes back into it.
+    std::string data;
+    if (!Wire::seal(Upload::withPassword(row.record, admitted.key.password), settings_.gameKey, data))
+        return framedAnswer(kSetError, "record of " + quoted(admitted.key.nickname) + " cannot be sealed");
+    return datedAnswer("ok", row.saveDate, data);
+}

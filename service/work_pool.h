@@ -1,0 +1,44 @@
+// work_pool.h -- worker threads that answer requests away from the threads
+// that handle connections: password hashing and database work wait here, not
+// in front of other players' requests. Each worker has its own connection to
+// the database.
+#pragma once
+#include "service/player_store.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class WorkPool {
+public:
+    // A job gets the database connection of the worker that runs it.
+    using Job = std::function<void(PlayerStore& store)>;
+
+    WorkPool() = default;
+    ~WorkPool() { stop(); }
+    WorkPool(const WorkPool&) = delete;
+    WorkPool& operator=(const WorkPool&) = delete;
+
+    // Starts threads workers, each with a connection to the database at path;
+    // false (and nothing started) when one cannot be opened.
+    bool start(size_t threads, const std::string& path);
+    // Queues a job for the first free worker, in order of arrival; false once stopped.
+    bool post(Job job);
+    // Runs the jobs already queued, then ends the workers. New jobs are refused.
+    void stop();
+
+private:
+    void work(PlayerStore& store);
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Job> jobs_;
+    bool accepting_ = false;
+    std::vector<std::unique_ptr<PlayerStore>> stores_;
+    std::vector<std::thread> threads_;
+};

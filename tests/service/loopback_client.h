@@ -1,0 +1,87 @@
+// loopback_client.h -- a plain blocking TCP client for the service tests that
+// connects from a chosen loopback address (127.0.0.2, ...), so that a test can
+// be several peers at once, and can hold a connection open without a request.
+#pragma once
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace Loopback {
+
+// A connection to 127.0.0.1:port from source; closed with the object. An
+// idle one does not wait for the service to take it: it only holds a place.
+class Connection {
+public:
+    Connection(const std::string& source, uint16_t port, bool idle = false)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | (idle ? SOCK_NONBLOCK : 0), 0);
+        sockaddr_in local{}, remote{};
+        local.sin_family = remote.sin_family = AF_INET;
+        remote.sin_port = htons(port);
+        if (fd_ < 0 || inet_pton(AF_INET, source.c_str(), &local.sin_addr) != 1 ||
+            inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr) != 1 ||
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            (::connect(fd_, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0 && !(idle && errno == EINPROGRESS)))
+            close();
+    }
+    ~Connection() { close(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool open() const { return fd_ >= 0; }
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    bool send(const std::string& bytes)
+    {
+        return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // Reads until the service closes or timeoutMs pass; what arrived.
+    std::string readAll(int timeoutMs)
+    {
+        std::string all;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (fd_ >= 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0)
+                break;
+            char chunk[4096];
+            ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                closedByPeer_ = true;
+                break;
+            }
+            all.append(chunk, size_t(n));
+        }
+        return all;
+    }
+    // Whether the last readAll ended because the service closed the connection.
+    bool closedByPeer() const { return closedByPeer_; }
+
+private:
+    int fd_ = -1;
+    bool closedByPeer_ = false;
+};
+
+// One request from source, read until the service closes (at most timeoutMs).
+inline std::string exchange(const std::string& source, uint16_t port, const std::string& request,
+                            int timeoutMs = 5000)
+{
+    Connection connection(source, port);
+    if (!connection.send(request))
+        return "";
+    return connection.readAll(timeoutMs);
+}
+
+} // namespace Loopback

@@ -1,0 +1,65 @@
+// service_program.h -- the tmelquist-service program itself, started as an
+// operator would on an ephemeral port of 127.0.0.1, its log in a file, and
+// ended by a signal: for the test that kills it and for the load program.
+#pragma once
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+class ServiceProgram {
+public:
+    // Starts program on the database; port() is 0 when it did not come up.
+    ServiceProgram(const std::string& program, const std::string& database, const std::string& log = "/dev/null")
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const char* argv[] = {program.c_str(), "--port", "0", "--database", database.c_str(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        // "tmelquist-service: listening on 127.0.0.1:PORT, announcing ...".
+        FILE* text = fdopen(out[0], "r");
+        char line[256] = {};
+        if (pid_ > 0 && text != nullptr && std::fgets(line, sizeof line, text) != nullptr) {
+            const char* at = std::strstr(line, "127.0.0.1:");
+            if (at != nullptr)
+                port_ = uint16_t(std::atoi(at + 10));
+        }
+        if (text != nullptr)
+            std::fclose(text);
+    }
+    ~ServiceProgram() { stop(SIGTERM); }
+    ServiceProgram(const ServiceProgram&) = delete;
+    ServiceProgram& operator=(const ServiceProgram&) = delete;
+
+    uint16_t port() const { return port_; }
+    std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+    // Sends the signal (SIGKILL: no chance to finish anything) and waits for the end.
+    void stop(int signal)
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, signal);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+};

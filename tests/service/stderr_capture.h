@@ -1,0 +1,48 @@
+// stderr_capture.h -- what a test's code writes on standard error, caught in
+// a temporary file for the lifetime of the object (file descriptor 2 itself
+// is redirected, so writes of every thread are caught).
+#pragma once
+#include "../temp_dir.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        int fd = ::open(dir_.file("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            ::dup2(fd, 2);
+            ::close(fd);
+        }
+    }
+    ~StderrCapture() { restore(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Ends the capture; everything written so far.
+    std::string text()
+    {
+        restore();
+        return TempDir::read(dir_.file("stderr"));
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+    TempDir dir_;
+    int saved_ = -1;
+};
