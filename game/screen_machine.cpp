@@ -6,8 +6,8 @@
 #include "engine/sound/sound.h"
 #include "game/board_draw.h"
 #include "game/context.h"
+#include "game/finish.h"
 #include "game/help_screen.h"
-#include "game/high_scores.h"
 #include "game/identity.h"
 #include "game/keys.h"
 #include "game/menu.h"
@@ -160,9 +160,8 @@ void stepScreen(GameContext& ctx)
         break;
     case GameScreen::GameOver:
         if (delayOver(ctx, kGameOverMs)) {
-            insertHighScore(ctx, s.score, s.normalMode != 0);
+            recordEndedGame(ctx);  // on to the last game's statistics
             writeSave(ctx);
-            go(ctx, GameScreen::LastGameStatsEnter);
         }
         break;
     case GameScreen::HighScoresEnter:
