@@ -3,6 +3,7 @@
 #include "game/save_file.h"
 
 #include "engine/core/app.h"
+#include "engine/core/soft_alloc.h"
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
 #include "game/context.h"
@@ -14,8 +15,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace Game {
 namespace {
@@ -91,11 +90,11 @@ FileRead readSaveFile(std::string& buffer)
     if (std::fseek(file, 0, SEEK_END) == 0)
         length = std::ftell(file);
     if (length >= 1 && length <= kLargestSaveFile && std::fseek(file, 0, SEEK_SET) == 0) {
-        std::unique_ptr<char[]> bytes(new (std::nothrow) char[size_t(length)]);
-        if (!bytes)
+        std::string bytes;
+        if (!SoftAlloc::resize(bytes, size_t(length)))
             result = FileRead::NoMemory;
-        else if (std::fread(bytes.get(), 1, size_t(length), file) == size_t(length)) {
-            buffer.assign(bytes.get(), size_t(length));
+        else if (std::fread(bytes.data(), 1, size_t(length), file) == size_t(length)) {
+            buffer.swap(bytes);
             result = FileRead::Read;
         }
     }
