@@ -70,7 +70,10 @@ void transferStep(GameContext& ctx, GameScreen running, const char* stopKey, boo
         go(ctx, running);
         if (!step(ctx, first)) {
             ctx.tcpClient.close();
-            go(ctx, GameScreen::MenuEnter);
+            // A downloaded save starts the game up again (in its own theme);
+            // every other end of an exchange returns to the menu.
+            if (ctx.screen != GameScreen::PreloadStart)
+                go(ctx, GameScreen::MenuEnter);
         }
     }
     // Keys pressed during the exchange must not act once it ends.
