@@ -109,9 +109,18 @@ void stepScreen(GameContext& ctx)
     switch (ctx.screen) {
     case GameScreen::PreloadStart:
         preload(ctx, true, false);
+        if (App::quitting())
+            break;  // a fatal pack error: the run ends, nothing more is asked
         if (languageChosen(s)) {
-            if (s.identitySet == 0)
+            if (s.identitySet == 0) {
+                const uint8_t theme = s.themePack;
                 identityDialog(ctx);  // blocks until done
+                // A save the dialog downloaded brings its own theme, whose
+                // pack is open now: the start-up runs again next frame, so
+                // that the whole preload reads from it.
+                if (s.themePack != theme)
+                    break;
+            }
             go(ctx, GameScreen::Preloading);
         } else {
             go(ctx, GameScreen::LanguageEnter);
