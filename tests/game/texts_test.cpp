@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -82,6 +83,36 @@ TEST_F(Texts, BadCommonPackShowsKeysAndIsRetriedOnTheNextLookup)
     EXPECT_EQ(boxes(), 0);
 }
 
+// The common pack lies beside the program like the theme packs, whatever
+// folder the game was started from.
+TEST_F(Texts, CommonPackIsReadFromThePackFolderNotTheWorkingOne)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    TempDir elsewhere;
+    WorkingDir started(elsewhere);
+    EXPECT_EQ(Game::text(*ctx, "menu.new"), "New game");
+}
+
+// Without a text table the boxes of a pack failure still read as sentences;
+// with one, the table's own words win.
+TEST_F(Texts, FailureBoxesReadWithoutATextTable)
+{
+    for (const char* key : {"packError", "packError.common", "packError.commonId", "packError.res",
+                            "packError.resId"}) {
+        const std::string shown = Game::text(*ctx, key);
+        EXPECT_NE(shown, key);
+        EXPECT_EQ(shown.find("packError"), std::string::npos) << shown;
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(shown[0]))) << shown;
+    }
+    EXPECT_EQ(Game::text(*ctx, "packError.common"), "The file pack00.bin cannot be opened.");
+    EXPECT_EQ(Game::text(*ctx, "menu.new"), "menu.new") << "other keys still show as themselves";
+    EXPECT_TRUE(ctx->texts.isEmpty());
+
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    setLanguage("fr");
+    EXPECT_EQ(Game::text(*ctx, "packError"), "Erreur de pack");
+}
+
 TEST_F(Texts, PackNamesAndIds)
 {
     EXPECT_EQ(Game::packIdText(0), "common v2.82\r\n");
@@ -135,8 +166,8 @@ TEST_F(Texts, BrokenThemeFallsBackToThemeOneWithTheMatchingBox)
         ASSERT_TRUE(Game::loadThemeResource(*ctx, "border50x50", true)) << int(c.theme);
         EXPECT_EQ(ctx->gameState.themePack, 1);
         EXPECT_EQ(boxes(), before + 1);
-        EXPECT_EQ(Platform::scriptedView().boxText, c.boxKey);  // no common pack: the key shows
-        EXPECT_EQ(Platform::scriptedView().boxCaption, "packError");
+        EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, c.boxKey));
+        EXPECT_EQ(Platform::scriptedView().boxCaption, Game::text(*ctx, "packError"));
         EXPECT_FALSE(App::quitting());
     }
 }
@@ -152,7 +183,7 @@ TEST_F(Texts, BrokenThemeOneEndsTheRun)
     ASSERT_TRUE(copyBuiltPack(dir, 2, "pack01.bin"));
     EXPECT_TRUE(Game::loadThemeResource(*ctx, "border50x50", true));
     EXPECT_TRUE(App::quitting());
-    EXPECT_EQ(Platform::scriptedView().boxText, "packError.resId");
+    EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.resId"));
 }
 
 TEST_F(Texts, OnceOpensOnTheFirstCallOnly)

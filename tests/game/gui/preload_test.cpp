@@ -127,6 +127,19 @@ TEST_F(Preload, NineteenCallsFillEverySlot)
     EXPECT_TRUE(ctx->themeReader.isOpen());
 }
 
+// Started from another folder (a launcher, or the build folder's parent),
+// the game still finds its common pack beside its theme packs.
+TEST_F(Preload, CommonPackIsFoundWhateverTheWorkingFolder)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    TempDir elsewhere;
+    WorkingDir started(elsewhere);
+    EXPECT_EQ(runPreload().back(), 100);
+    EXPECT_EQ(boxes(), 0);
+    EXPECT_TRUE(ctx->font.isLoaded());
+}
+
 TEST_F(Preload, QueryLoadsNothing)
 {
     EXPECT_EQ(Game::preload(*ctx, true, true), 0);
