@@ -129,8 +129,8 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
     ctx.resourceBuffer.clear();
     ctx.resourceBuffer.shrink_to_fit();
     ctx.resourceLength = 0;
+    const int n = clampTheme(ctx.gameState.themePack);
     if (reopen) {
-        const int n = clampTheme(ctx.gameState.themePack);
         const char* error = nullptr;
         if (!ctx.themeReader.open(packFolder() + themePackFile(n)))
             error = "packError.res";
@@ -147,12 +147,23 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
             App::quit();
         }
     }
+    if (key.empty())
+        return false;
     std::string data;
-    if (!key.empty() && ctx.themeReader.readEntry(key, data) && !data.empty()) {
-        ctx.resourceBuffer = std::move(data);
-        ctx.resourceLength = int32_t(ctx.resourceBuffer.size());
+    if (!ctx.themeReader.readEntry(key, data) || data.empty()) {
+        // A theme whose contents cannot be read is as unusable as one that
+        // does not open: theme 1 takes its place. Theme 1 itself has no
+        // fallback; its caller reports the missing resource.
+        if (n != 1) {
+            packError(ctx, "packError.res");
+            ctx.gameState.themePack = 1;
+            return loadThemeResource(ctx, key, true);
+        }
+        return false;
     }
-    return ctx.resourceLength > 0;
+    ctx.resourceBuffer = std::move(data);
+    ctx.resourceLength = int32_t(ctx.resourceBuffer.size());
+    return true;
 }
 
 bool loadThemeResourceOnce(GameContext& ctx, const std::string& key)

@@ -37,7 +37,9 @@ std::string commonPackPath();
 // buffer; true when the buffer holds data. With reopen, (re)opens and checks
 // the pack of themePack first: a pack that is missing or carries a wrong id
 // shows the pack error and falls back to theme 1; for theme 1 itself the quit
-// flag is set. An empty key with reopen only switches packs.
+// flag is set. An entry that cannot be read (missing, empty or damaged) of a
+// theme other than 1 falls back the same way; of theme 1 it gives false. An
+// empty key with reopen only switches packs.
 bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen);
 // loadThemeResource with reopen on the first call of the run only.
 bool loadThemeResourceOnce(GameContext& ctx, const std::string& key);

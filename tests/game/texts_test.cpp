@@ -172,6 +172,74 @@ TEST_F(Texts, BrokenThemeFallsBackToThemeOneWithTheMatchingBox)
     }
 }
 
+// Breaks the first stored block of an entry of the pack at path: its zlib
+// stream no longer inflates, whatever else the pack holds.
+void damageFirstBlock(const std::string& path, const std::string& entry)
+{
+    std::string bytes = TempDir::read(path);
+    const size_t count = size_t(uint8_t(bytes[bytes.size() - 4])) << 8 | uint8_t(bytes[bytes.size() - 3]);
+    const size_t index = bytes.size() - 6 - 128 * count;
+    for (size_t r = 0; r < count; ++r) {
+        const char* record = bytes.data() + index + 128 * r;
+        std::string name;
+        for (size_t i = 0; i < 114; ++i) {
+            const char c = char(uint8_t(record[i]) - uint8_t(0x5B + 13 * (i % 23)));
+            if (c == '\0')
+                break;
+            name += c;
+        }
+        if (name != entry)
+            continue;
+        size_t at = 0;
+        for (int i = 0; i < 4; ++i)
+            at = at << 8 | uint8_t(record[114 + i]);
+        for (size_t i = 0; i < 4; ++i)
+            bytes[at + i] = char(~bytes[at + i]);
+    }
+    TempDir::write(path, bytes);
+}
+
+// A theme pack that opens and carries its id, but one of whose entries cannot
+// be read, is no more usable than one that does not open: the same box, and
+// theme 1 in its place, whether the entry is read as the pack opens or later.
+TEST_F(Texts, ThemeWithAnEntryThatFailsFallsBackToThemeOne)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    const std::string border = "border50x50";
+    std::string good;
+    Game::readPackResource(1, border, good);
+    ASSERT_FALSE(good.empty());
+    const std::string pack4 = dir.file(Game::themePackFile(4));
+    struct Case {
+        const char* what;
+        bool reopen;
+    };
+    for (const Case& c : {Case{"missing entry", true}, Case{"damaged first block", true},
+                          Case{"damaged first block, pack already open", false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writePack(dir, pack4, {{"id", Game::packIdText(4)}, {border, std::string(3000, 'b')}}));
+        if (std::string(c.what) == "missing entry") {
+            ASSERT_TRUE(writePack(dir, pack4, {{"id", Game::packIdText(4)}}));
+        } else {
+            damageFirstBlock(pack4, border);
+        }
+        std::string read;
+        Game::readPackResource(4, border, read);
+        ASSERT_TRUE(read.empty()) << "the entry cannot be read";
+        ctx->gameState.themePack = 4;
+        if (!c.reopen) {
+            ASSERT_FALSE(Game::loadThemeResource(*ctx, "", true));  // opens and checks pack 4
+        }
+        const int before = boxes();
+        EXPECT_TRUE(Game::loadThemeResource(*ctx, border, c.reopen));
+        EXPECT_TRUE(ctx->resourceBuffer == good) << "read from theme 1";
+        EXPECT_EQ(ctx->gameState.themePack, 1);
+        EXPECT_EQ(boxes(), before + 1);
+        EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.res"));
+        EXPECT_FALSE(App::quitting());
+    }
+}
+
 TEST_F(Texts, BrokenThemeOneEndsTheRun)
 {
     // Missing: the read fails.

@@ -167,6 +167,21 @@ TEST_F(Preload, RestartRendersTheNewLanguageWithoutReadingTheCommonPackAgain)
     EXPECT_EQ(boxes(), 0);
 }
 
+// A theme pack that opens but lacks a picture of its first step used to end
+// every start with "Preload error (S#0).": it now gives way to theme 1.
+TEST_F(Preload, ThemeMissingAPictureGivesWayToThemeOne)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    ASSERT_TRUE(writePack(dir, dir.file("pack02.bin"), builtEntries(2, {{"bgGameover-win32", nullptr}})));
+    ctx->gameState.themePack = 2;
+    EXPECT_EQ(runPreload().back(), 100);
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.res"));
+    EXPECT_EQ(ctx->gameState.themePack, 1);
+    EXPECT_FALSE(App::quitting());
+}
+
 TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
 {
     struct Case {
