@@ -73,6 +73,16 @@ protected:
         return n;
     }
 
+    // A game that ended with score, on screen s whose delay starts now.
+    void endedGameOn(GameScreen s, uint32_t score)
+    {
+        Game::resetSave(*ctx);
+        ctx->gameState.noGameToContinue = 0;
+        ctx->gameState.score = score;
+        ctx->screen = s;
+        ctx->screenTimer.reset();
+    }
+
     // What "continue" finds after a restart: the save read back from the file.
     void restartAndContinue()
     {
@@ -164,11 +174,7 @@ TEST_F(Finish, WindowClosedOnTheScreensOfAnEndedGameEntersItsScoreOnce)
     for (GameScreen s : {GameScreen::Score203Enter, GameScreen::Score203, GameScreen::GameOverEnter,
                          GameScreen::GameOver}) {
         SCOPED_TRACE(valueOf(s));
-        Game::resetSave(*ctx);
-        ctx->gameState.noGameToContinue = 0;
-        ctx->gameState.score = 25000;
-        ctx->screen = s;
-        ctx->screenTimer.reset();
+        endedGameOn(s, 25000);
         Game::finishAndSave(*ctx);
         EXPECT_EQ(ctx->gameState.noGameToContinue, 1);
         EXPECT_EQ(ctx->gameState.bestNormal, 25000u);
@@ -178,20 +184,14 @@ TEST_F(Finish, WindowClosedOnTheScreensOfAnEndedGameEntersItsScoreOnce)
     }
 
     // The game-over screen that ran its course, then a window close.
-    Game::resetSave(*ctx);
-    ctx->gameState.score = 25000;
-    ctx->screen = GameScreen::GameOver;
-    ctx->screenTimer.reset();
+    endedGameOn(GameScreen::GameOver, 25000);
     EXPECT_EQ(step({}, 3001), GameScreen::LastGameStatsEnter);
     EXPECT_EQ(entriesOf(25000), 1);
     Game::finishAndSave(*ctx);
     EXPECT_EQ(entriesOf(25000), 1);
 
     // A focus loss on the game-over screen only starts its delay again.
-    Game::resetSave(*ctx);
-    ctx->gameState.score = 25000;
-    ctx->screen = GameScreen::GameOver;
-    ctx->screenTimer.reset();
+    endedGameOn(GameScreen::GameOver, 25000);
     step({}, 2000);
     Game::pauseOnDeactivate(*ctx, true);
     EXPECT_EQ(entriesOf(25000), 0);
