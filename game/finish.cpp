@@ -1,15 +1,37 @@
-// finish.cpp -- the consistent stop of a game when play is interrupted, and
-// its save.
+// finish.cpp -- the consistent stop of a game when play is interrupted, its
+// save, and the one place where an ended game's score enters its table.
 #include "game/finish.h"
 
 #include "game/context.h"
 #include "game/board.h"
+#include "game/high_scores.h"
 #include "game/play.h"
 #include "game/save_file.h"
 
 #include <cstring>
 
 namespace Game {
+
+bool gameEndPending(const GameContext& ctx)
+{
+    switch (ctx.screen) {
+    case GameScreen::Score203Enter:
+    case GameScreen::Score203:
+    case GameScreen::GameOverEnter:
+    case GameScreen::GameOver:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void recordEndedGame(GameContext& ctx)
+{
+    GameState& s = ctx.gameState;
+    s.noGameToContinue = 1;
+    insertHighScore(ctx, s.score, s.normalMode != 0);
+    ctx.screen = GameScreen::LastGameStatsEnter;
+}
 
 void finishAndSave(GameContext& ctx)
 {
@@ -24,17 +46,23 @@ void finishAndSave(GameContext& ctx)
         lockPieceAndClearRows(ctx, false);
         spawnPiece(ctx);
         break;
+    case PlayState::Spawn:
+        // During play this is the frame after a clearing: the last piece is
+        // locked and the next one not yet in. Outside play it is the state a
+        // start or an ended game leaves, with nothing to complete.
+        if (ctx.screen == GameScreen::Playing)
+            spawnPiece(ctx);
+        break;
     default:
         break;
     }
     ctx.playState = PlayState::Falling;
 
+    // A game that has ended, also just now on the spawn above, is not one to
+    // continue, and its score must not be lost with the screens it skips.
+    if (gameEndPending(ctx))
+        recordEndedGame(ctx);
     GameState& s = ctx.gameState;
-    // An ended game is not one to continue, also when it ended just now on
-    // the spawn above.
-    if (ctx.screen == GameScreen::GameOver || ctx.screen == GameScreen::GameOverEnter
-        || ctx.screen == GameScreen::Score203Enter)
-        s.noGameToContinue = 1;
     // A test-mode mini game is never kept.
     if (ctx.testMode && !s.normalMode) {
         s.noGameToContinue = 1;

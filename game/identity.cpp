@@ -44,9 +44,9 @@ void downloadNow(GameContext& ctx)
 {
     ctx.gameState.lastRequestTime = 0;  // the spacing lets it go at once
     Timer wait;
-    bool running = downloadSave(ctx, true);
+    bool running = downloadFirstSave(ctx, true);
     while (running && !backPressed(ctx) && wait.elapsedMs() <= kDownloadWaitMs)
-        running = downloadSave(ctx, false);
+        running = downloadFirstSave(ctx, false);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ bool loadCommon(GameContext& ctx, const char*& stage, bool& failed)
 {
     PackReader pack;
     stage = "open";
-    if (!pack.open("pack00.bin")) {
+    if (!pack.open(commonPackPath())) {
         fatal(ctx, "packError.common");
         return false;
     }

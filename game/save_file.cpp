@@ -3,6 +3,8 @@
 #include "game/save_file.h"
 
 #include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "engine/core/soft_alloc.h"
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
 #include "game/context.h"
@@ -14,8 +16,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace Game {
 namespace {
@@ -27,6 +27,39 @@ std::string& saveFolderSetting()
 {
     static std::string folder;
     return folder;
+}
+
+// Set while "save.bin" holds a record this run could not read for want of
+// memory: the file is then the only copy of the player's progress, and
+// nothing of this run may be written over it.
+bool& saveFileHeld()
+{
+    static bool held = false;
+    return held;
+}
+
+std::string saveFolder()
+{
+    const std::string& folder = saveFolderSetting();
+    return folder.empty() ? App::directory() : folder;
+}
+
+// One line of diagnostics in "log.txt" beside the save.
+void logLine(const char* line)
+{
+    Log log;
+    log.setOutput(true, (saveFolder() + "log.txt").c_str());
+    log.write("%s\n", line);
+}
+
+// A file that failed its checks is kept as "save.bin.bad" (the latest one
+// only) before the defaults take its place, so the player's progress can
+// still be recovered from it.
+void keepDamagedSave()
+{
+    const std::string path = saveFilePath();
+    if (std::rename(path.c_str(), (path + ".bad").c_str()) == 0)
+        logLine("\"save.bin\" failed its checks: kept as \"save.bin.bad\", defaults written in its place.");
 }
 
 // The enciphered password, never the plain one.
@@ -91,11 +124,11 @@ FileRead readSaveFile(std::string& buffer)
     if (std::fseek(file, 0, SEEK_END) == 0)
         length = std::ftell(file);
     if (length >= 1 && length <= kLargestSaveFile && std::fseek(file, 0, SEEK_SET) == 0) {
-        std::unique_ptr<char[]> bytes(new (std::nothrow) char[size_t(length)]);
-        if (!bytes)
+        std::string bytes;
+        if (!SoftAlloc::resize(bytes, size_t(length)))
             result = FileRead::NoMemory;
-        else if (std::fread(bytes.get(), 1, size_t(length), file) == size_t(length)) {
-            buffer.assign(bytes.get(), size_t(length));
+        else if (std::fread(bytes.data(), 1, size_t(length), file) == size_t(length)) {
+            buffer.swap(bytes);
             result = FileRead::Read;
         }
     }
@@ -181,13 +214,13 @@ bool recordWouldLoad(const std::string& cipherText)
                        kOldStateTag, sizeof kOldStateTag) == 0;
 }
 
-std::string saveFilePath()
-{
-    const std::string& folder = saveFolderSetting();
-    return (folder.empty() ? App::directory() : folder) + "save.bin";
-}
+std::string saveFilePath() { return saveFolder() + "save.bin"; }
 
-void setSaveFolder(const std::string& folder) { saveFolderSetting() = folder; }
+void setSaveFolder(const std::string& folder)
+{
+    saveFolderSetting() = folder;
+    saveFileHeld() = false;  // another folder, another file
+}
 
 void resetSave(GameContext& ctx)
 {
@@ -238,7 +271,7 @@ void serializeSave(GameContext& ctx, std::string& out, bool urlSafe)
 
 void writeSaveData(const std::string& data)
 {
-    if (data.empty())
+    if (data.empty() || saveFileHeld())
         return;
     // A new file beside the old one, renamed over it once complete: a failed
     // write never leaves a cut or empty save behind.
@@ -263,11 +296,14 @@ void writeSave(GameContext& ctx)
 void loadSave(GameContext& ctx, std::string& buffer)
 {
     const bool fromFile = buffer.empty();
-    if (fromFile && readSaveFile(buffer) == FileRead::NoMemory) {
-        // The program is ending: keep the file as it is for the next run.
-        App::quit();
-        resetSave(ctx);
-        return;
+    if (fromFile) {
+        saveFileHeld() = readSaveFile(buffer) == FileRead::NoMemory;
+        if (saveFileHeld()) {
+            // The program ends; the file stays as it is for the next run.
+            App::quit();
+            resetSave(ctx);
+            return;
+        }
     }
 
     bool valid = false;
@@ -286,6 +322,7 @@ void loadSave(GameContext& ctx, std::string& buffer)
     } else {
         resetSave(ctx);
         if (fromFile) {
+            keepDamagedSave();
             writeSave(ctx);
             wipe(buffer);
         }

@@ -13,15 +13,18 @@ namespace Game {
 void serializeSave(GameContext& ctx, std::string& out, bool urlSafe);
 // Serialises the record and writes "save.bin". Failures pass in silence.
 void writeSave(GameContext& ctx);
-// Writes an already enciphered record to "save.bin"; nothing for empty data.
-// The previous file is replaced only once the new one is complete.
+// Writes an already enciphered record to "save.bin"; nothing for empty data,
+// nor in a run that could not read the file for want of memory. The previous
+// file is replaced only once the new one is complete.
 void writeSaveData(const std::string& data);
 // Whether an enciphered record would load as the player's save: it deciphers
 // and carries the tag of the current or of the older state block.
 bool recordWouldLoad(const std::string& cipherText);
 // Loads the record from buffer (enciphered), or from "save.bin" when buffer
 // is empty; always leaves a usable record. An invalid record gives the
-// defaults, which are written over "save.bin" when the file was the source.
+// defaults; when the file was the source it is kept as "save.bin.bad" (with a
+// line in "log.txt") and the defaults are written in its place. A file that
+// cannot be read for want of memory ends the run and is never written over.
 // Ends by rebuilding the high-score tables.
 void loadSave(GameContext& ctx, std::string& buffer);
 // loadSave with an empty buffer: the load at start.
@@ -40,8 +43,9 @@ std::string password();
 
 // Full path of "save.bin": the program's folder unless another folder was set.
 std::string saveFilePath();
-// Keeps "save.bin" in folder (ending in '/') instead; empty restores the
-// program's folder. For tools and tests that must not touch the real save.
+// Keeps "save.bin" (and "log.txt") in folder (ending in '/') instead; empty
+// restores the program's folder. For tools and tests that must not touch the
+// real save.
 void setSaveFolder(const std::string& folder);
 
 } // namespace Game

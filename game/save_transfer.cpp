@@ -126,11 +126,17 @@ void downloadSucceeded(GameContext& ctx)
 {
     std::string fromFile;
     loadSave(ctx, fromFile);
+    // The start-up runs again in the downloaded save's theme: its pack is
+    // opened now, so that everything the preload reads comes from it.
+    loadThemeResource(ctx, "", true);
     ctx.screen = GameScreen::PreloadStart;
     box(ctx, "netGet.title", text(ctx, "netGet.ok"));
 }
 
-void downloadAnswered(GameContext& ctx, std::string& answer)
+// What a download does when the service holds nothing for the nickname.
+enum class NothingStored { KeepLocalSave, StartFresh };
+
+void downloadAnswered(GameContext& ctx, std::string& answer, NothingStored nothingStored)
 {
     std::string status;
     const char* caption = "netGet.title";
@@ -139,6 +145,10 @@ void downloadAnswered(GameContext& ctx, std::string& answer)
         box(ctx, caption, text(ctx, "net." + status));
     } else if (parsed && status == "versionError") {
         box(ctx, caption, versionMessage(ctx, answer));
+    } else if (parsed && status == "empty" && answer.size() == kDatePayloadBytes &&
+               nothingStored == NothingStored::KeepLocalSave) {
+        // An empty place online is no reason to drop the player's progress.
+        box(ctx, caption, text(ctx, "netGet.empty"));
     } else if (parsed && status == "empty" && answer.size() == kDatePayloadBytes) {
         char nickname[sizeof ctx.gameState.nickname];
         std::memcpy(nickname, ctx.gameState.nickname, sizeof nickname);
@@ -166,6 +176,16 @@ void downloadAnswered(GameContext& ctx, std::string& answer)
     }
 }
 
+void menuDownloadAnswered(GameContext& ctx, std::string& answer)
+{
+    downloadAnswered(ctx, answer, NothingStored::KeepLocalSave);
+}
+
+void firstDownloadAnswered(GameContext& ctx, std::string& answer)
+{
+    downloadAnswered(ctx, answer, NothingStored::StartFresh);
+}
+
 // A later step of either exchange: receive while the connection is open,
 // then act on the whole answer and drop it. True while the exchange runs.
 bool laterStep(GameContext& ctx, std::string& answer, void (*answered)(GameContext&, std::string&))
@@ -177,6 +197,21 @@ bool laterStep(GameContext& ctx, std::string& answer, void (*answered)(GameConte
     answered(ctx, answer);
     answer.clear();
     return false;
+}
+
+// One step of a download whose answer `answered` acts on.
+bool download(GameContext& ctx, bool first, void (*answered)(GameContext&, std::string&))
+{
+    if (!beginStep(ctx, first))
+        return false;
+    std::string& answer = downloadAnswer();
+    if (!first)
+        return laterStep(ctx, answer, answered);
+    if (!openServiceConnection(ctx, ctx.tcpClient, answer)) {
+        box(ctx, "netGet.title", text(ctx, "net.connectError"));
+        return false;
+    }
+    return sendServiceRequest(ctx, ctx.tcpClient, "do=tmService&mode=get&key=" + requestKey(ctx));
 }
 
 } // namespace
@@ -234,18 +269,8 @@ bool uploadSave(GameContext& ctx, bool first)
                               "do=tmService&mode=set&key=" + requestKey(ctx) + "&data=" + data);
 }
 
-bool downloadSave(GameContext& ctx, bool first)
-{
-    if (!beginStep(ctx, first))
-        return false;
-    std::string& answer = downloadAnswer();
-    if (!first)
-        return laterStep(ctx, answer, downloadAnswered);
-    if (!openServiceConnection(ctx, ctx.tcpClient, answer)) {
-        box(ctx, "netGet.title", text(ctx, "net.connectError"));
-        return false;
-    }
-    return sendServiceRequest(ctx, ctx.tcpClient, "do=tmService&mode=get&key=" + requestKey(ctx));
-}
+bool downloadSave(GameContext& ctx, bool first) { return download(ctx, first, menuDownloadAnswered); }
+
+bool downloadFirstSave(GameContext& ctx, bool first) { return download(ctx, first, firstDownloadAnswered); }
 
 } // namespace Game

@@ -13,8 +13,14 @@ namespace Game {
 // or could not start. Shows the outcome in a box.
 bool uploadSave(GameContext& ctx, bool first);
 // The same for the download. Its success installs the stored save, writes
-// "save.bin" and sends the game back to its start-up screen.
+// "save.bin", opens the save's theme pack and sends the game back to its
+// start-up screen. When nothing is stored for the nickname, the local save
+// is kept and the player told so.
 bool downloadSave(GameContext& ctx, bool first);
+// The download offered by the first-run dialog: the same, except that when
+// nothing is stored a fresh save starts under the nickname (the local save
+// is the default one anyway).
+bool downloadFirstSave(GameContext& ctx, bool first);
 
 // The readable lines of an upload, before they are enciphered.
 std::string uploadText(GameContext& ctx);

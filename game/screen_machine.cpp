@@ -6,8 +6,8 @@
 #include "engine/sound/sound.h"
 #include "game/board_draw.h"
 #include "game/context.h"
+#include "game/finish.h"
 #include "game/help_screen.h"
-#include "game/high_scores.h"
 #include "game/identity.h"
 #include "game/keys.h"
 #include "game/menu.h"
@@ -70,7 +70,10 @@ void transferStep(GameContext& ctx, GameScreen running, const char* stopKey, boo
         go(ctx, running);
         if (!step(ctx, first)) {
             ctx.tcpClient.close();
-            go(ctx, GameScreen::MenuEnter);
+            // A downloaded save starts the game up again (in its own theme);
+            // every other end of an exchange returns to the menu.
+            if (ctx.screen != GameScreen::PreloadStart)
+                go(ctx, GameScreen::MenuEnter);
         }
     }
     // Keys pressed during the exchange must not act once it ends.
@@ -106,9 +109,18 @@ void stepScreen(GameContext& ctx)
     switch (ctx.screen) {
     case GameScreen::PreloadStart:
         preload(ctx, true, false);
+        if (App::quitting())
+            break;  // a fatal pack error: the run ends, nothing more is asked
         if (languageChosen(s)) {
-            if (s.identitySet == 0)
+            if (s.identitySet == 0) {
+                const uint8_t theme = s.themePack;
                 identityDialog(ctx);  // blocks until done
+                // A save the dialog downloaded brings its own theme, whose
+                // pack is open now: the start-up runs again next frame, so
+                // that the whole preload reads from it.
+                if (s.themePack != theme)
+                    break;
+            }
             go(ctx, GameScreen::Preloading);
         } else {
             go(ctx, GameScreen::LanguageEnter);
@@ -160,9 +172,8 @@ void stepScreen(GameContext& ctx)
         break;
     case GameScreen::GameOver:
         if (delayOver(ctx, kGameOverMs)) {
-            insertHighScore(ctx, s.score, s.normalMode != 0);
+            recordEndedGame(ctx);  // on to the last game's statistics
             writeSave(ctx);
-            go(ctx, GameScreen::LastGameStatsEnter);
         }
         break;
     case GameScreen::HighScoresEnter:

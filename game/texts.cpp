@@ -24,6 +24,29 @@ std::string& packFolderOverride()
 
 int clampTheme(int n) { return std::clamp(n, 1, 10); }
 
+// The texts of the boxes a pack failure shows, for when no table could be
+// read (the common pack itself may be what failed): never a bare key.
+struct BuiltInText {
+    const char* key;
+    const char* text;
+};
+const BuiltInText kBuiltInTexts[] = {
+    {"packError", "Pack error"},
+    {"packError.common", "The file pack00.bin cannot be opened."},
+    {"packError.commonId", "The file pack00.bin is not valid for this version."},
+    {"packError.res", "The theme pack cannot be opened.\nThe first theme will be used instead."},
+    {"packError.resId", "The theme pack is not valid for this version.\nThe first theme will be used instead."},
+};
+
+// The built-in text of key, or the key itself when it has none.
+std::string builtInText(const std::string& key)
+{
+    for (const BuiltInText& t : kBuiltInTexts)
+        if (key == t.key)
+            return t.text;
+    return key;
+}
+
 std::string themePackName(int n)
 {
     char name[16];
@@ -50,7 +73,7 @@ void loadTexts(GameContext& ctx)
     const std::string code = std::string(language) == "fr" ? "fr" : "en";
     PackReader reader;
     std::string local;
-    if (reader.open(kCommonPack) && idMatches(reader, 0) && reader.readEntry("local." + code, local) &&
+    if (reader.open(commonPackPath()) && idMatches(reader, 0) && reader.readEntry("local." + code, local) &&
         !local.empty())
         ctx.texts.parse(local);
     reader.close();
@@ -72,7 +95,7 @@ std::string textWithDefault(GameContext& ctx, const std::string& key, const std:
     return out;
 }
 
-std::string text(GameContext& ctx, const std::string& key) { return textWithDefault(ctx, key, key); }
+std::string text(GameContext& ctx, const std::string& key) { return textWithDefault(ctx, key, builtInText(key)); }
 
 std::string packIdText(int n)
 {
@@ -85,6 +108,8 @@ std::string packIdText(int n)
 }
 
 std::string themePackFile(int n) { return themePackName(clampTheme(n)) + ".bin"; }
+
+std::string commonPackPath() { return packFolder() + kCommonPack; }
 
 std::string packFolder()
 {
@@ -104,8 +129,8 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
     ctx.resourceBuffer.clear();
     ctx.resourceBuffer.shrink_to_fit();
     ctx.resourceLength = 0;
+    const int n = clampTheme(ctx.gameState.themePack);
     if (reopen) {
-        const int n = clampTheme(ctx.gameState.themePack);
         const char* error = nullptr;
         if (!ctx.themeReader.open(packFolder() + themePackFile(n)))
             error = "packError.res";
@@ -122,12 +147,23 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
             App::quit();
         }
     }
+    if (key.empty())
+        return false;
     std::string data;
-    if (!key.empty() && ctx.themeReader.readEntry(key, data) && !data.empty()) {
-        ctx.resourceBuffer = std::move(data);
-        ctx.resourceLength = int32_t(ctx.resourceBuffer.size());
+    if (!ctx.themeReader.readEntry(key, data) || data.empty()) {
+        // A theme whose contents cannot be read is as unusable as one that
+        // does not open: theme 1 takes its place. Theme 1 itself has no
+        // fallback; its caller reports the missing resource.
+        if (n != 1) {
+            packError(ctx, "packError.res");
+            ctx.gameState.themePack = 1;
+            return loadThemeResource(ctx, key, true);
+        }
+        return false;
     }
-    return ctx.resourceLength > 0;
+    ctx.resourceBuffer = std::move(data);
+    ctx.resourceLength = int32_t(ctx.resourceBuffer.size());
+    return true;
 }
 
 bool loadThemeResourceOnce(GameContext& ctx, const std::string& key)

@@ -10,11 +10,13 @@ struct GameContext;
 namespace Game {
 
 // The localized text of key, or def when the table lacks it. An empty table
-// is loaded first from "pack00.bin" in the current directory (French when
-// the language reads "fr", else English); a failed load is retried on the
-// next lookup. The byte 0xA7 of a text comes back as a line feed.
+// is loaded first from "pack00.bin" in the pack folder (French when the
+// language reads "fr", else English); a failed load is retried on the next
+// lookup. The byte 0xA7 of a text comes back as a line feed.
 std::string textWithDefault(GameContext& ctx, const std::string& key, const std::string& def);
-// textWithDefault with the key as its own default: a missing text shows its key.
+// textWithDefault with the key as its own default: a missing text shows its
+// key, except the texts of the pack failure boxes, which have English
+// defaults built in.
 std::string text(GameContext& ctx, const std::string& key);
 
 // The id text a pack must carry in its entry "id": "common v2.82\r\n" for
@@ -22,17 +24,22 @@ std::string text(GameContext& ctx, const std::string& key);
 std::string packIdText(int n);
 // The file name of theme pack n ("pack01.bin" .. "pack10.bin"); n is held to 1..10.
 std::string themePackFile(int n);
-// The folder theme packs are read from: the program's folder unless set.
+// The folder the packs (common and themes) are read from: the program's
+// folder unless set, whatever the working folder.
 std::string packFolder();
-// Reads theme packs from folder instead (empty: the program's folder again);
+// Reads the packs from folder instead (empty: the program's folder again);
 // lets tests and tools point the game at packs of their own.
 void setPackFolder(const std::string& folder);
+// The full path of the common pack, "pack00.bin" in the pack folder.
+std::string commonPackPath();
 
 // Reads key's entry of the current theme pack into the context's resource
 // buffer; true when the buffer holds data. With reopen, (re)opens and checks
 // the pack of themePack first: a pack that is missing or carries a wrong id
 // shows the pack error and falls back to theme 1; for theme 1 itself the quit
-// flag is set. An empty key with reopen only switches packs.
+// flag is set. An entry that cannot be read (missing, empty or damaged) of a
+// theme other than 1 falls back the same way; of theme 1 it gives false. An
+// empty key with reopen only switches packs.
 bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen);
 // loadThemeResource with reopen on the first call of the run only.
 bool loadThemeResourceOnce(GameContext& ctx, const std::string& key);

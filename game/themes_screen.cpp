@@ -58,6 +58,15 @@ std::string lowerCase(const char* name)
     return s;
 }
 
+// Whether pack n is among the themes found so far.
+bool alreadyFound(const ThemesView& v, int n)
+{
+    for (int i = 0; i < v.count; ++i)
+        if (v.packNumbers[i] == n)
+            return true;
+    return false;
+}
+
 void findThemes(GameContext& ctx, ThemesState& s)
 {
     ThemesView& v = s.view;
@@ -70,6 +79,9 @@ void findThemes(GameContext& ctx, ThemesState& s)
             for (int n = 1; n <= kMaxThemes; ++n) {
                 if (name != themePackFile(n))
                     continue;
+                // "PACK03.BIN" beside "pack03.bin" names the same theme.
+                if (alreadyFound(v, n))
+                    break;
                 std::string data;
                 readPackResource(n, previewKey, data);
                 Texture& preview = s.previews[v.count].texture;

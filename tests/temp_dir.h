@@ -44,9 +44,9 @@ private:
     std::string path_;
 };
 
-// Makes a folder the working folder for its lifetime: what the game opens by
-// a relative name (the common pack "pack00.bin") is then looked for there,
-// whatever folder the test program was started from.
+// Makes a folder the working folder for its lifetime, whatever folder the
+// test program was started from: nothing a test leaves behind by a relative
+// name lands in the build tree.
 class WorkingFolder {
 public:
     explicit WorkingFolder(const std::string& folder)

@@ -6,10 +6,12 @@
 #include "engine/graphics/light.h"
 #include "engine/graphics/screen.h"
 #include "engine/graphics/window.h"
+#include "engine/platform/window.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -40,8 +42,12 @@ int App::run(int argc, char** argv, InitCallback init, FrameCallback frame, Exit
     instance();
     setArgs(argc, argv);
     App::init();
-    if (!Window::createOnce())
+    if (!Window::createOnce()) {
+        // Nothing can be shown: say why in one line rather than end silently.
+        const char* reason = Platform::windowSystemError();
+        std::fprintf(stderr, "cannot open a window: %s\n", *reason ? reason : "no reason given");
         return 4;
+    }
     // Replacing the first window during the multisample search may have set it.
     clearQuit();
     if (init != nullptr)

@@ -33,6 +33,9 @@ void setWindowMinimumSize(void* window, int width, int height);
 void windowClientSize(void* window, int& width, int& height);
 // The desktop size of the first display; 0 x 0 when unknown.
 void desktopSize(int& width, int& height);
+// Why the window system last refused to open a window or make a context, in
+// its own words; empty when it never has. Implemented by the backend itself.
+const char* windowSystemError();
 
 // The same functions as a set, for tests that run without a window system.
 struct WindowBackend {

@@ -43,8 +43,8 @@ inline bool writePack(const TempDir& dir, const std::string& path,
     return writer.writeQuiet();
 }
 
-// Makes dir the working directory while it lives (the common pack is opened
-// from there), then returns to the previous one.
+// Makes dir the working directory while it lives, then returns to the
+// previous one: what the game finds must not depend on it.
 class WorkingDir {
 public:
     explicit WorkingDir(const TempDir& dir) : previous_(std::filesystem::current_path())

@@ -100,7 +100,8 @@ TEST_F(Progress, FinishingMarksEndedAndTestModeMiniGames)
 }
 
 // Completing the landing can end the game: the spawn that follows finds no
-// room. Such a game is over, not one to continue.
+// room. Such a game is over, not one to continue; its score is entered and
+// its game-over screens are passed.
 TEST_F(Progress, FinishingAGameThatEndsOnItsLastSpawnLeavesNothingToContinue)
 {
     ctx->screen = GameScreen::Playing;
@@ -113,7 +114,7 @@ TEST_F(Progress, FinishingAGameThatEndsOnItsLastSpawnLeavesNothingToContinue)
     placePiece(1, 3, 18);
     ctx->playState = PlayState::Landed;
     Game::finishAndSave(*ctx);
-    EXPECT_EQ(ctx->screen, GameScreen::GameOverEnter);
+    EXPECT_EQ(ctx->screen, GameScreen::LastGameStatsEnter);
     EXPECT_EQ(ctx->gameState.noGameToContinue, 1);
 }
 

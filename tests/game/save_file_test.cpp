@@ -1,13 +1,19 @@
 // "save.bin" on real files: defaults on a first start and for every kind of
 // damaged file, the round trip, the older layout, the joystick and password
-// fields, the URL-safe form, and a failed write that keeps the old file.
+// fields, the URL-safe form, a failed write that keeps the old file, the
+// damaged file kept aside, and a file unread for want of memory left alone.
+#include "engine/core/app.h"
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
+#include "game/finish.h"
 #include "game/game_key.h"
+#include "game/high_scores.h"
 #include "game/save_file.h"
 #include "game/texts.h"
 #include "game_fixture.h"
+#include "tests/memory_short.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -132,7 +138,57 @@ TEST_F(SaveFile, DamagedOrForeignFilesGiveTheDefaultsWrittenOverThem)
         expectDefaults();
         EXPECT_EQ(ctx->gameState.score, 0u) << c.what;
         EXPECT_EQ(TempDir::read(path()).size(), 1588u) << c.what;
+        EXPECT_EQ(TempDir::read(path() + ".bad"), c.bytes) << c.what << ": the damaged file is kept";
     }
+}
+
+TEST_F(SaveFile, DamagedFileIsKeptOnceAndTheLogSaysSo)
+{
+    const std::string log = saveDir.file("log.txt");
+    Game::loadSaveFile(*ctx);  // no file: nothing to keep
+    EXPECT_FALSE(TempDir::exists(path() + ".bad"));
+    EXPECT_FALSE(TempDir::exists(log));
+
+    for (const char* damage : {"first damage", "second damage"}) {
+        TempDir::write(path(), damage);
+        Game::loadSaveFile(*ctx);
+        EXPECT_EQ(TempDir::read(path() + ".bad"), damage) << "one copy, the latest";
+        EXPECT_EQ(TempDir::read(path()).size(), 1588u);
+    }
+    const std::string text = TempDir::read(log);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+    EXPECT_NE(text.find("save.bin.bad"), std::string::npos) << text;
+
+    // A valid file is read, not kept.
+    std::filesystem::remove(path() + ".bad");
+    Game::loadSaveFile(*ctx);
+    EXPECT_FALSE(TempDir::exists(path() + ".bad"));
+    EXPECT_EQ(TempDir::read(log), text);
+}
+
+TEST_F(SaveFile, SaveUnreadForWantOfMemoryIsNeverWrittenOver)
+{
+    SaveRecord record = sampleRecord();
+    record.statistics.normalGames = 77;
+    const std::string bytes = encipher(Game::saveRecordBytes(record));
+    TempDir::write(path(), bytes);
+    {
+        MemoryShort noMemory(0);
+        Game::loadSaveFile(*ctx);
+    }
+    EXPECT_TRUE(App::quitting());
+    // Every save of the run, the one at exit included, leaves the file alone.
+    Game::writeSave(*ctx);
+    Game::insertHighScore(*ctx, 50000, true);
+    Game::finishAndSave(*ctx);
+    EXPECT_TRUE(TempDir::read(path()) == bytes) << "the file was written over";
+    EXPECT_FALSE(TempDir::exists(path() + ".bad"));
+    App::clearQuit();
+
+    // With memory back, the next start reads it whole.
+    Game::loadSaveFile(*ctx);
+    EXPECT_EQ(ctx->statistics.normalGames, 77u);
+    EXPECT_EQ(ctx->gameState.bestNormal, 30000u);
 }
 
 TEST_F(SaveFile, ValidFileRoundTripsAndPlayerEntriesTakeTheNickname)

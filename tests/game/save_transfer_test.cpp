@@ -2,8 +2,12 @@
 // request bytes, the upload text, and what each answer does to the local save.
 #include "engine/core/app.h"
 #include "game/save_file.h"
+#include "game/keys.h"
 #include "game/save_record.h"
 #include "game/save_transfer.h"
+#include "game/screen_machine.h"
+#include "game/texts.h"
+#include "pack_files.h"
 #include "online_fixture.h"
 #include "engine/platform/fake/dialogs.h"
 
@@ -145,19 +149,75 @@ TEST_F(SaveTransferTest, DownloadOfAStoredSaveReplacesTheLocalOne)
     EXPECT_EQ(ctx->screen, GameScreen::PreloadStart);
 }
 
-TEST_F(SaveTransferTest, DownloadOfNoStoredSaveStartsAfresh)
+// Nothing stored online for the nickname: asked from the menu, the player's
+// progress stays and the box says why; on a first run, whose save is the
+// default one anyway, a fresh save starts under the nickname.
+TEST_F(SaveTransferTest, DownloadOfNoStoredSaveKeepsTheLocalOneUnlessOnAFirstRun)
 {
-    ctx->statistics.quads = 9;
-    ctx->normalScores[0].score = 999999;
-    answer("get", framed("empty:" + servicePayload("..20261212103000..")));
-    download();
+    for (bool firstRun : {false, true}) {
+        SCOPED_TRACE(firstRun ? "first run" : "menu");
+        Game::resetSave(*ctx);
+        std::strcpy(ctx->gameState.nickname, "Alice");
+        ctx->gameState.lastRequestTime = 0;
+        ctx->gameState.saveId = 5;
+        ctx->statistics.quads = 9;
+        ctx->normalScores[0].score = 999999;
+        Game::writeSave(*ctx);
+        const std::string before = TempDir::read(Game::saveFilePath());
+        ctx->screen = GameScreen::Download;
+        answer("get", framed("empty:" + servicePayload("..20261212103000..")));
+        if (firstRun)
+            runToEnd([&](bool first) { return Game::downloadFirstSave(*ctx, first); });
+        else
+            download();
+        EXPECT_STREQ(ctx->gameState.nickname, "Alice");
+        if (firstRun) {
+            EXPECT_EQ(lastBox(), "netGet.ok");
+            EXPECT_EQ(ctx->statistics.quads, 0u);
+            EXPECT_EQ(ctx->normalScores[0].score, 20000u);
+            EXPECT_EQ(ctx->gameState.saveId, 1u);
+            EXPECT_EQ(ctx->gameState.identitySet, 1);
+            EXPECT_EQ(saveDate(), "20261212103000");
+        } else {
+            EXPECT_EQ(lastBox(), "netGet.empty");
+            EXPECT_EQ(ctx->statistics.quads, 9u);
+            EXPECT_EQ(ctx->normalScores[0].score, 999999u);
+            EXPECT_EQ(ctx->gameState.saveId, 5u);
+            EXPECT_TRUE(TempDir::read(Game::saveFilePath()) == before) << "the local save is untouched";
+            EXPECT_EQ(ctx->screen, GameScreen::Download) << "no start-up again";
+        }
+    }
+}
+
+// After a download from the menu the game starts up again in the theme of
+// the downloaded save: its pack is open and the preload runs from the start.
+TEST_F(SaveTransferTest, DownloadFromTheMenuReloadsInTheDownloadedTheme)
+{
+    TempDir packs;
+    ASSERT_TRUE(copyBuiltPack(packs, 1));
+    ASSERT_TRUE(copyBuiltPack(packs, 3));
+    Game::setPackFolder(packs.file(""));
+    ctx->statistics.featureFlags[valueOf(Feature::Themes) - 1] = 1;
+    ctx->gameState.themePack = 3;
+    std::string record;
+    Game::serializeSave(*ctx, record, true);
+    ctx->gameState.themePack = 1;
+    ASSERT_FALSE(Game::loadThemeResource(*ctx, "", true));  // the game runs in theme 1
+
+    answer("get", framed("ok:" + servicePayload("..20261212103000" + record + "..")));
+    ctx->screen = GameScreen::DownloadEnter;
+    for (int i = 0; i < 1000 && (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download);
+         ++i) {
+        Game::queryKey(*ctx, GameKey::Back, true, true);
+        Game::advanceFrame(*ctx);
+    }
     EXPECT_EQ(lastBox(), "netGet.ok");
-    EXPECT_STREQ(ctx->gameState.nickname, "Alice");
-    EXPECT_EQ(ctx->statistics.quads, 0u);
-    EXPECT_EQ(ctx->normalScores[0].score, 20000u);
-    EXPECT_EQ(ctx->gameState.saveId, 1u);
-    EXPECT_EQ(ctx->gameState.identitySet, 1);
-    EXPECT_EQ(saveDate(), "20261212103000");
+    EXPECT_EQ(ctx->gameState.themePack, 3);
+    EXPECT_EQ(ctx->screen, GameScreen::PreloadStart) << "the start-up runs again";
+    std::string id;
+    EXPECT_TRUE(ctx->themeReader.readEntry("id", id));
+    EXPECT_EQ(id, Game::packIdText(3)) << "the downloaded theme's pack is the one read";
+    Game::setPackFolder("");
 }
 
 TEST_F(SaveTransferTest, DownloadAnswersThatKeepTheLocalSave)

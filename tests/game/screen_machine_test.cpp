@@ -91,6 +91,20 @@ TEST_F(ScreenMachine, MenuEntryWritesTheSave)
     EXPECT_TRUE(saved());
 }
 
+// A start without its common pack ends the run at once: the first-run boxes
+// and dialogs never open.
+TEST_F(ScreenMachine, FatalPreloadFailureQuitsWithoutTheFirstRunDialogs)
+{
+    ctx->gameState.identitySet = 0;
+    at(GameScreen::PreloadStart);
+    step();
+    EXPECT_TRUE(App::quitting());
+    EXPECT_EQ(Platform::scriptedView().boxes, 1);
+    EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.common"));
+    EXPECT_EQ(Platform::scriptedView().dialogs, 0);
+    EXPECT_EQ(ctx->gameState.identitySet, 0);
+}
+
 TEST_F(ScreenMachine, LogoStaysJustOverThreeSeconds)
 {
     at(GameScreen::Logo);

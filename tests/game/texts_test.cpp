@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -82,6 +83,36 @@ TEST_F(Texts, BadCommonPackShowsKeysAndIsRetriedOnTheNextLookup)
     EXPECT_EQ(boxes(), 0);
 }
 
+// The common pack lies beside the program like the theme packs, whatever
+// folder the game was started from.
+TEST_F(Texts, CommonPackIsReadFromThePackFolderNotTheWorkingOne)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    TempDir elsewhere;
+    WorkingDir started(elsewhere);
+    EXPECT_EQ(Game::text(*ctx, "menu.new"), "New game");
+}
+
+// Without a text table the boxes of a pack failure still read as sentences;
+// with one, the table's own words win.
+TEST_F(Texts, FailureBoxesReadWithoutATextTable)
+{
+    for (const char* key : {"packError", "packError.common", "packError.commonId", "packError.res",
+                            "packError.resId"}) {
+        const std::string shown = Game::text(*ctx, key);
+        EXPECT_NE(shown, key);
+        EXPECT_EQ(shown.find("packError"), std::string::npos) << shown;
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(shown[0]))) << shown;
+    }
+    EXPECT_EQ(Game::text(*ctx, "packError.common"), "The file pack00.bin cannot be opened.");
+    EXPECT_EQ(Game::text(*ctx, "menu.new"), "menu.new") << "other keys still show as themselves";
+    EXPECT_TRUE(ctx->texts.isEmpty());
+
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    setLanguage("fr");
+    EXPECT_EQ(Game::text(*ctx, "packError"), "Erreur de pack");
+}
+
 TEST_F(Texts, PackNamesAndIds)
 {
     EXPECT_EQ(Game::packIdText(0), "common v2.82\r\n");
@@ -135,8 +166,76 @@ TEST_F(Texts, BrokenThemeFallsBackToThemeOneWithTheMatchingBox)
         ASSERT_TRUE(Game::loadThemeResource(*ctx, "border50x50", true)) << int(c.theme);
         EXPECT_EQ(ctx->gameState.themePack, 1);
         EXPECT_EQ(boxes(), before + 1);
-        EXPECT_EQ(Platform::scriptedView().boxText, c.boxKey);  // no common pack: the key shows
-        EXPECT_EQ(Platform::scriptedView().boxCaption, "packError");
+        EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, c.boxKey));
+        EXPECT_EQ(Platform::scriptedView().boxCaption, Game::text(*ctx, "packError"));
+        EXPECT_FALSE(App::quitting());
+    }
+}
+
+// Breaks the first stored block of an entry of the pack at path: its zlib
+// stream no longer inflates, whatever else the pack holds.
+void damageFirstBlock(const std::string& path, const std::string& entry)
+{
+    std::string bytes = TempDir::read(path);
+    const size_t count = size_t(uint8_t(bytes[bytes.size() - 4])) << 8 | uint8_t(bytes[bytes.size() - 3]);
+    const size_t index = bytes.size() - 6 - 128 * count;
+    for (size_t r = 0; r < count; ++r) {
+        const char* record = bytes.data() + index + 128 * r;
+        std::string name;
+        for (size_t i = 0; i < 114; ++i) {
+            const char c = char(uint8_t(record[i]) - uint8_t(0x5B + 13 * (i % 23)));
+            if (c == '\0')
+                break;
+            name += c;
+        }
+        if (name != entry)
+            continue;
+        size_t at = 0;
+        for (int i = 0; i < 4; ++i)
+            at = at << 8 | uint8_t(record[114 + i]);
+        for (size_t i = 0; i < 4; ++i)
+            bytes[at + i] = char(~bytes[at + i]);
+    }
+    TempDir::write(path, bytes);
+}
+
+// A theme pack that opens and carries its id, but one of whose entries cannot
+// be read, is no more usable than one that does not open: the same box, and
+// theme 1 in its place, whether the entry is read as the pack opens or later.
+TEST_F(Texts, ThemeWithAnEntryThatFailsFallsBackToThemeOne)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    const std::string border = "border50x50";
+    std::string good;
+    Game::readPackResource(1, border, good);
+    ASSERT_FALSE(good.empty());
+    const std::string pack4 = dir.file(Game::themePackFile(4));
+    struct Case {
+        const char* what;
+        bool reopen;
+    };
+    for (const Case& c : {Case{"missing entry", true}, Case{"damaged first block", true},
+                          Case{"damaged first block, pack already open", false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writePack(dir, pack4, {{"id", Game::packIdText(4)}, {border, std::string(3000, 'b')}}));
+        if (std::string(c.what) == "missing entry") {
+            ASSERT_TRUE(writePack(dir, pack4, {{"id", Game::packIdText(4)}}));
+        } else {
+            damageFirstBlock(pack4, border);
+        }
+        std::string read;
+        Game::readPackResource(4, border, read);
+        ASSERT_TRUE(read.empty()) << "the entry cannot be read";
+        ctx->gameState.themePack = 4;
+        if (!c.reopen) {
+            ASSERT_FALSE(Game::loadThemeResource(*ctx, "", true));  // opens and checks pack 4
+        }
+        const int before = boxes();
+        EXPECT_TRUE(Game::loadThemeResource(*ctx, border, c.reopen));
+        EXPECT_TRUE(ctx->resourceBuffer == good) << "read from theme 1";
+        EXPECT_EQ(ctx->gameState.themePack, 1);
+        EXPECT_EQ(boxes(), before + 1);
+        EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.res"));
         EXPECT_FALSE(App::quitting());
     }
 }
@@ -152,7 +251,7 @@ TEST_F(Texts, BrokenThemeOneEndsTheRun)
     ASSERT_TRUE(copyBuiltPack(dir, 2, "pack01.bin"));
     EXPECT_TRUE(Game::loadThemeResource(*ctx, "border50x50", true));
     EXPECT_TRUE(App::quitting());
-    EXPECT_EQ(Platform::scriptedView().boxText, "packError.resId");
+    EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.resId"));
 }
 
 TEST_F(Texts, OnceOpensOnTheFirstCallOnly)

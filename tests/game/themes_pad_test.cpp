@@ -68,6 +68,22 @@ TEST_F(ThemesScreen, FindsPacksByNameWithAPreviewAndTheirOwnId)
     EXPECT_EQ(ctx->gameState.themePack, 1);
 }
 
+// Two names of one pack on a file system that tells case apart: one theme.
+TEST_F(ThemesScreen, OneThemePerPackNumber)
+{
+    ASSERT_TRUE(GameTest::copyBuiltPack(dir, 1));
+    ASSERT_TRUE(GameTest::copyBuiltPack(dir, 3));
+    ASSERT_TRUE(GameTest::copyBuiltPack(dir, 3, "PACK03.BIN"));
+    ctx->gameState.themePack = 3;
+    Game::themesScreen(*ctx, false, true);
+    ASSERT_EQ(view().count, 2);
+    EXPECT_NE(view().packNumbers[0], view().packNumbers[1]);
+    EXPECT_EQ(view().packNumbers[0] + view().packNumbers[1], 4);
+    keys({GameKey::Right});
+    keys({GameKey::Right});
+    EXPECT_EQ(ctx->gameState.themePack, 3) << "two steps go round the two themes";
+}
+
 TEST_F(ThemesScreen, AThemeNotFoundIsReplacedByTheFirstKey)
 {
     ASSERT_TRUE(GameTest::copyBuiltPack(dir, 2));

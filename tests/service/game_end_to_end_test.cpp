@@ -112,7 +112,8 @@ TEST_F(GameEndToEndTest, FirstDownloadStartsAFreshSaveAndRankingListsUploads)
 {
     auto newcomer = player("Newbie", "pw");
     newcomer->gameState.bestNormal = 42;
-    download(*newcomer);
+    // The first-run dialog's download: nothing is stored, so a fresh save starts.
+    runToEnd([&](bool first) { return Game::downloadFirstSave(*newcomer, first); });
     EXPECT_TRUE(shown(*newcomer, "netGet.ok"));
     EXPECT_EQ(newcomer->gameState.saveId, 1u);
     EXPECT_EQ(newcomer->gameState.bestNormal, 0u); // the default save

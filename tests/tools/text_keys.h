@@ -88,6 +88,7 @@ inline const char* const kAll[] = {
     "net.versionError.end",
     "net.versionError.middle",
     "net.versionError.start",
+    "netGet.empty",
     "netGet.noService",
     "netGet.ok",
     "netGet.stop",

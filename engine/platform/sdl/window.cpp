@@ -5,15 +5,54 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace Platform {
 
 namespace {
+
+// Why SDL last refused to start video, open a window or make a context.
+std::string& lastError()
+{
+    static std::string reason;
+    return reason;
+}
+
+bool noteFailure()
+{
+    lastError() = SDL_GetError();
+    return false;
+}
+
+// Drivers that draw where no one sees: SDL falls back on them when no
+// display answers, and the game would then run unseen, spending the machine
+// on frames. They are used only when SDL_VIDEODRIVER names them.
+bool invisibleDriver(const std::string& name)
+{
+    return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// Unless SDL_VIDEODRIVER (or the same hint) names a driver, SDL is offered
+// only the drivers that show a window, in its own order.
+void offerVisibleDrivers()
+{
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (!invisibleDriver(name))
+            drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
 
 bool videoReady()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    offerVisibleDrivers();
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 || noteFailure();
 }
 
 SDL_Window* sdlWindow(void* window) { return static_cast<SDL_Window*>(window); }
@@ -35,15 +74,21 @@ void* sdlCreateGlWindow(const char* title, int width, int height, int samples)
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
     std::string utf8 = latin1ToUtf8(title);
-    return SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr)
+        noteFailure();
+    return window;
 }
 
 void* sdlCreateGlContext(void* window)
 {
     if (window == nullptr)
         return nullptr;
-    return SDL_GL_CreateContext(sdlWindow(window));
+    SDL_GLContext context = SDL_GL_CreateContext(sdlWindow(window));
+    if (context == nullptr)
+        noteFailure();
+    return context;
 }
 
 bool sdlMakeGlCurrent(void* window, void* context)
@@ -124,6 +169,8 @@ void sdlDesktopSize(int& width, int& height)
 }
 
 } // namespace
+
+const char* windowSystemError() { return lastError().c_str(); }
 
 const WindowBackend kSystemWindow = {
     sdlCreateGlWindow, sdlCreateGlContext, sdlMakeGlCurrent, sdlCurrentGlWindow,

@@ -127,6 +127,19 @@ TEST_F(Preload, NineteenCallsFillEverySlot)
     EXPECT_TRUE(ctx->themeReader.isOpen());
 }
 
+// Started from another folder (a launcher, or the build folder's parent),
+// the game still finds its common pack beside its theme packs.
+TEST_F(Preload, CommonPackIsFoundWhateverTheWorkingFolder)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    TempDir elsewhere;
+    WorkingDir started(elsewhere);
+    EXPECT_EQ(runPreload().back(), 100);
+    EXPECT_EQ(boxes(), 0);
+    EXPECT_TRUE(ctx->font.isLoaded());
+}
+
 TEST_F(Preload, QueryLoadsNothing)
 {
     EXPECT_EQ(Game::preload(*ctx, true, true), 0);
@@ -152,6 +165,21 @@ TEST_F(Preload, RestartRendersTheNewLanguageWithoutReadingTheCommonPackAgain)
     EXPECT_NE(menuTextSum(), english);
     EXPECT_EQ(runPreload().back(), 100);
     EXPECT_EQ(boxes(), 0);
+}
+
+// A theme pack that opens but lacks a picture of its first step used to end
+// every start with "Preload error (S#0).": it now gives way to theme 1.
+TEST_F(Preload, ThemeMissingAPictureGivesWayToThemeOne)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    ASSERT_TRUE(writePack(dir, dir.file("pack02.bin"), builtEntries(2, {{"bgGameover-win32", nullptr}})));
+    ctx->gameState.themePack = 2;
+    EXPECT_EQ(runPreload().back(), 100);
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.res"));
+    EXPECT_EQ(ctx->gameState.themePack, 1);
+    EXPECT_FALSE(App::quitting());
 }
 
 TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
