@@ -3,6 +3,8 @@
 // the background and the horizontal scale.
 #include "game_window.h"
 
+#include "engine/graphics/material.h"
+#include "engine/graphics/sprite.h"
 #include "game/draw.h"
 
 using namespace GameTest;
@@ -79,6 +81,55 @@ TEST_F(Drawing, BackgroundLiesBehindEveryLayerAndTakesItsOpacity)
     clear();
     Game::drawBackground(&red, 7.0f);  // held to 1
     EXPECT_EQ(at(240, 136), kRed);
+}
+
+// A busy opaque picture of a background's size, so that filtering shows.
+void busyPicture(Texture& texture)
+{
+    Image image;
+    ASSERT_TRUE(image.create(1024, 512));
+    uint32_t seed = 7;
+    for (int i = 0; i < 1024 * 512; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t x = uint32_t(i % 1024), y = uint32_t(i / 1024);
+        image.pixels()[i] = 0xFF000000u | (seed >> 8 & 0x3F) << 16 | (y / 2) << 8 | ((x ^ y) & 0xFF);
+    }
+    ASSERT_TRUE(texture.setImage(&image));
+}
+
+TEST_F(Drawing, OpaqueBackgroundShowsWhatABlendedOneShows)
+{
+    Texture::setDefaultFilter(TextureFilterLinear);  // the game's filter
+    Texture picture;
+    busyPicture(picture);
+    Game::drawBackgroundOpaque(&picture);
+    const std::vector<uint8_t> opaque = readWindow();
+
+    // The same quad drawn the engine's ordinary, blended way.
+    clear();
+    Sprite sprite;
+    Material material;
+    sprite.makeQuad();
+    material.setTexture(&picture);
+    sprite.setMaterial(&material);
+    sprite.setScreenSize(Sprite::aspect(), 1, false);
+    sprite.setPosition(Math::Vector3D(0, 0, -100), false, false);
+    sprite.place();
+    sprite.draw();
+    EXPECT_TRUE(readWindow() == opaque);
+}
+
+TEST_F(Drawing, PicturesAfterAnOpaqueBackgroundStillBlend)
+{
+    Texture red, halfGreen;
+    solid(red, 8, 8, kRed);
+    Image image;
+    ASSERT_TRUE(image.create(8, 8));
+    image.fill(0x8000FF00);  // green at half opacity
+    ASSERT_TRUE(halfGreen.setImage(&image));
+    Game::drawBackgroundOpaque(&red);
+    Game::drawTextureAt(0, &halfGreen, 0, 0, 480, 272);
+    EXPECT_EQ(at(240, 136), (Rgb{127, 128, 0}));
 }
 
 TEST_F(Drawing, PositionsFollowTheWidthSizesTheHeight)

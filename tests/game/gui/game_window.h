@@ -19,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 namespace GameTest {
 
@@ -62,6 +63,15 @@ protected:
         uint8_t p[4] = {};
         glReadPixels(px, Screen::clientHeight() - 1 - py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return {p[0], p[1], p[2]};
+    }
+
+    // Every pixel of the window, RGBA, bottom row first.
+    static std::vector<uint8_t> readWindow()
+    {
+        std::vector<uint8_t> pixels(size_t(Screen::clientWidth()) * size_t(Screen::clientHeight()) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Screen::clientWidth(), Screen::clientHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
     }
 
     // Colour bands of equal width side by side, w x h pixels.
