@@ -104,6 +104,10 @@ void drawBackground(Texture* texture, float alpha)
     d.material.reset();
     d.material.setTexture(texture);
     d.material.setAlpha(std::clamp(alpha, 0.0f, 1.0f));
+    // The backgrounds are opaque pictures: at full alpha they need no
+    // blending over the cleared window, which saves reading it back; a fade
+    // still blends.
+    d.material.setOpaque(d.material.alpha() >= 1.0f);
     d.sprite.draw();
 }
 

@@ -8,7 +8,8 @@ class Texture;
 
 class Material {
 public:
-    // White, opaque, ambient 0.2, diffuse 0.8, no specular or emission, no texture.
+    // White, alpha 1 and blended, ambient 0.2, diffuse 0.8, no specular or
+    // emission, no texture.
     Material() { reset(); }
     // Back to the defaults; the texture is the caller's and is not freed.
     void reset();
@@ -25,6 +26,10 @@ public:
     void setAlpha(float alpha);
     // Held to 0..1; NaN gives 0.
     void setRoughness(float roughness);
+    // An opaque material replaces what lies behind it instead of blending
+    // over it: for pictures with no transparent texel drawn at alpha 1, the
+    // same pixels without reading the frame back. Off by default.
+    void setOpaque(bool opaque) { opaque_ = opaque; }
 
     Math::Vector3D colour() const { return colour_; }
     Math::Vector3D ambient() const { return ambient_; }
@@ -36,6 +41,7 @@ public:
     // The OpenGL shininess of this roughness: (1 - roughness) * 128.
     float shininess() const { return (1.0f - roughness_) * 128.0f; }
     Texture* texture() const { return texture_; }
+    bool opaque() const { return opaque_; }
 
     // The material drawn when an object has none (the defaults above).
     static const Material& defaultMaterial();
@@ -45,4 +51,5 @@ private:
     Math::Vector3D colour_, ambient_, diffuse_, specular_, emission_;
     float roughness_ = 0;
     float alpha_ = 1;
+    bool opaque_ = false;
 };

@@ -57,6 +57,11 @@ void Window::applyMaterial(const Material* material)
     glEnable(GL_COLOR_MATERIAL);
     const Math::Vector3D c = m.colour();
     glColor4f(c.x, c.y, c.z, m.alpha());
+    // Blending is the rule; an opaque material turns it off for its own draw only.
+    if (m.opaque())
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
     const Texture* texture = m.texture();
     if (texture && texture->glId() != 0) {
         glBindTexture(GL_TEXTURE_2D, texture->glId());
