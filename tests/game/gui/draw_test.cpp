@@ -83,20 +83,6 @@ TEST_F(Drawing, BackgroundLiesBehindEveryLayerAndTakesItsOpacity)
     EXPECT_EQ(at(240, 136), kRed);
 }
 
-// A busy opaque picture of a background's size, so that filtering shows.
-void busyPicture(Texture& texture)
-{
-    Image image;
-    ASSERT_TRUE(image.create(1024, 512));
-    uint32_t seed = 7;
-    for (int i = 0; i < 1024 * 512; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const uint32_t x = uint32_t(i % 1024), y = uint32_t(i / 1024);
-        image.pixels()[i] = 0xFF000000u | (seed >> 8 & 0x3F) << 16 | (y / 2) << 8 | ((x ^ y) & 0xFF);
-    }
-    ASSERT_TRUE(texture.setImage(&image));
-}
-
 TEST_F(Drawing, OpaqueBackgroundShowsWhatABlendedOneShows)
 {
     Texture::setDefaultFilter(TextureFilterLinear);  // the game's filter

@@ -1,7 +1,7 @@
 // screen_pages_test.cpp -- the text pages rendered at twice their drawn size
 // (the high-score tables, both statistics pages and the running-time line)
-// look on their screens as the same pictures drawn with plain linear
-// filtering: every pixel of the window within a small tolerance.
+// show on their screens exactly what the same pictures show drawn as any
+// other picture: every pixel of the window read back.
 #include "game_window.h"
 #include "../pack_files.h"
 
@@ -11,7 +11,6 @@
 #include "game/screen_draw.h"
 #include "game/screen_pages.h"
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -19,10 +18,6 @@
 using namespace GameTest;
 
 namespace {
-
-// Two filterings of the same 2:1 reduction may round an average the other
-// way, and a pixel on a letter's edge mixes four texels: 4 of 255 levels.
-constexpr int kTolerance = 4;
 
 // A picture's place on its screen.
 struct Placed {
@@ -64,10 +59,15 @@ protected:
         ASSERT_TRUE(copy.setImage(&image));
     }
 
-    // Renders the pages, draws the screen, and draws copies of the pages
-    // with plain linear filtering where the screen puts them.
-    void expectSameLook(const std::function<void()>& render, GameScreen screen, const std::vector<Placed>& pages)
+    // Renders the pages, draws the screen over a busy background, and draws
+    // the background and copies of the pages as ordinary pictures where the
+    // screen puts them.
+    void expectSameLook(const std::function<void()>& render, GameScreen screen, TextureSlot background,
+                        const std::vector<Placed>& pages)
     {
+        busyPicture(ctx->textures[valueOf(background)]);
+        Texture backgroundCopy;
+        busyPicture(backgroundCopy);
         render();
         std::vector<Texture> copies(pages.size());
         for (size_t i = 0; i < pages.size(); ++i)
@@ -78,19 +78,18 @@ protected:
         const std::vector<uint8_t> drawn = readWindow();
 
         clear();
+        Game::drawBackground(&backgroundCopy, 1.0f);
+        const std::vector<uint8_t> bare = readWindow();
         for (size_t i = 0; i < pages.size(); ++i)
             Game::drawTextureAt(pages[i].layer, &copies[i], pages[i].x, pages[i].y, uint32_t(pages[i].w),
                                 uint32_t(pages[i].h));
         const std::vector<uint8_t> plain = readWindow();
 
-        int worst = 0;
-        size_t lit = 0;
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            worst = std::max(worst, std::abs(int(drawn[i]) - int(plain[i])));
-            lit += plain[i] != 0;
-        }
-        EXPECT_GT(lit, drawn.size() / 50) << "the pages show text";
-        EXPECT_LE(worst, kTolerance);
+        size_t changed = 0;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            changed += plain[i] != bare[i];
+        EXPECT_GT(changed, drawn.size() / 50) << "the pages show text";
+        EXPECT_TRUE(drawn == plain);
     }
 
     Texture& scratch() { return ctx->textures[valueOf(TextureSlot::ScratchText)]; }
@@ -99,25 +98,26 @@ protected:
     std::unique_ptr<WorkingDir> here;
 };
 
-TEST_F(ScreenPages, HighScoreTablesLookAsWithPlainFiltering)
+TEST_F(ScreenPages, HighScoreTablesShowWhatAnyPictureShows)
 {
-    expectSameLook([&] { Game::renderHighScores(*ctx); }, GameScreen::HighScores,
+    expectSameLook([&] { Game::renderHighScores(*ctx); }, GameScreen::HighScores, TextureSlot::BgScores,
                    {{&scratch(), 0, 0, 58, 512, 256}});
 }
 
-TEST_F(ScreenPages, GeneralStatisticsLookAsWithPlainFiltering)
+TEST_F(ScreenPages, GeneralStatisticsShowWhatAnyPictureShows)
 {
     expectSameLook(
         [&] {
             Game::renderGeneralStats(*ctx);
             Game::renderRunningTime(*ctx);
         },
-        GameScreen::GeneralStats, {{&scratch(), 1, 230, 0, 256, 256}, {&Game::pageTexture(), 1, 250, 46, 128, 32}});
+        GameScreen::GeneralStats, TextureSlot::BgStats,
+        {{&scratch(), 1, 230, 0, 256, 256}, {&Game::pageTexture(), 1, 250, 46, 128, 32}});
 }
 
-TEST_F(ScreenPages, LastGameStatisticsLookAsWithPlainFiltering)
+TEST_F(ScreenPages, LastGameStatisticsShowWhatAnyPictureShows)
 {
-    expectSameLook([&] { Game::renderLastGameStats(*ctx); }, GameScreen::LastGameStats,
+    expectSameLook([&] { Game::renderLastGameStats(*ctx); }, GameScreen::LastGameStats, TextureSlot::BgStats,
                    {{&scratch(), 1, 250, 0, 256, 256}});
 }
 
