@@ -23,7 +23,7 @@ void Material::reset()
     emission_.set(0, 0, 0);
     roughness_ = 0;
     alpha_ = 1;
-    opaque_ = false;
+    blending_ = Blending::Blend;
 }
 
 void Material::setTexture(Texture* texture)
