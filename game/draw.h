@@ -38,7 +38,8 @@ void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, f
 void drawTextureNatural(uint16_t layer, Texture* texture, int32_t x, int32_t y);
 
 // The whole stored texture stretched over the window behind every layer, at
-// opacity alpha (held to 0..1).
+// opacity alpha (held to 0..1). The backgrounds are opaque pictures: at alpha
+// 1 they are written without blending, which shows the same.
 void drawBackground(Texture* texture, float alpha);
 void drawBackgroundOpaque(Texture* texture);
 
