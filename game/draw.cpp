@@ -29,12 +29,9 @@ Drawable& textureDrawable()
 
 bool hasSize(const Texture* texture) { return texture && texture->width() > 0 && texture->height() > 0; }
 
-} // namespace
-
-float layerDepth(uint16_t layer) { return float(std::min<uint16_t>(layer, 10) + 1) - 100.0f; }
-
-void drawTexture(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h, int32_t sx,
-                 int32_t sy, int32_t sw, int32_t sh, float rotation)
+// drawTexture with the way the picture meets what lies behind it.
+void drawBlended(Blending blending, uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                 int32_t sx, int32_t sy, int32_t sw, int32_t sh, float rotation)
 {
     if (!hasSize(texture) || w == 0 || h == 0)
         return;
@@ -42,6 +39,7 @@ void drawTexture(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_
     Drawable& d = textureDrawable();
     d.sprite.makeQuad();
     d.material.reset();
+    d.material.setBlending(blending);
 
     float left = 0, top = 0, right = 1, bottom = 1;
     if (sx != 0 || sy != 0 || sw != 0 || sh != 0) {
@@ -64,6 +62,16 @@ void drawTexture(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_
     d.sprite.draw();
 }
 
+} // namespace
+
+float layerDepth(uint16_t layer) { return float(std::min<uint16_t>(layer, 10) + 1) - 100.0f; }
+
+void drawTexture(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h, int32_t sx,
+                 int32_t sy, int32_t sw, int32_t sh, float rotation)
+{
+    drawBlended(Blending::Blend, layer, texture, x, y, w, h, sx, sy, sw, sh, rotation);
+}
+
 void drawTextureRect(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h, int32_t sx,
                      int32_t sy, int32_t sw, int32_t sh)
 {
@@ -81,6 +89,11 @@ void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, f
         return;
     drawTextureAt(layer, texture, x, y, uint32_t(float(texture->width()) * scale),
                   uint32_t(float(texture->height()) * scale));
+}
+
+void drawPage(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h)
+{
+    drawBlended(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
 }
 
 void drawTextureNatural(uint16_t layer, Texture* texture, int32_t x, int32_t y)
@@ -106,6 +119,11 @@ void drawBackground(Texture* texture, float alpha)
     d.material.reset();
     d.material.setTexture(texture);
     d.material.setAlpha(std::clamp(alpha, 0.0f, 1.0f));
+    // The backgrounds are opaque pictures: at full alpha they need no
+    // blending over the cleared window, which saves reading it back; a fade
+    // still blends.
+    if (d.material.alpha() >= 1.0f)
+        d.material.setBlending(Blending::Opaque);
     d.sprite.draw();
 }
 

@@ -27,6 +27,10 @@ void drawTextureRect(uint16_t layer, Texture* texture, int32_t x, int32_t y, uin
                      int32_t sy, int32_t sw, int32_t sh);
 // The whole texture into the rectangle.
 void drawTextureAt(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h);
+// drawTextureAt for a page of text, mostly empty: its transparent texels are
+// skipped, which shows the same for less work as long as nothing farther is
+// drawn after it in its empty parts (they hide nothing).
+void drawPage(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h);
 // The whole texture at its stored size times scale (each side truncated);
 // nothing unless scale > 0.
 void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, float scale);
@@ -34,7 +38,8 @@ void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, f
 void drawTextureNatural(uint16_t layer, Texture* texture, int32_t x, int32_t y);
 
 // The whole stored texture stretched over the window behind every layer, at
-// opacity alpha (held to 0..1).
+// opacity alpha (held to 0..1). The backgrounds are opaque pictures: at alpha
+// 1 they are written without blending, which shows the same.
 void drawBackground(Texture* texture, float alpha);
 void drawBackgroundOpaque(Texture* texture);
 

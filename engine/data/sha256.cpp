@@ -20,7 +20,9 @@ inline uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
 inline uint32_t loadBe32(const uint8_t* p)
 {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
 }
 
 inline void storeBe32(uint32_t v, uint8_t* p)
@@ -45,37 +47,55 @@ void Sha256::init()
     padding[0] = 0x80;
 }
 
-// One round on rotating register roles: h and d take the new values.
-#define SHA256_ROUND(a, b, c, d, e, f, g, h, i)                                                          \
-    do {                                                                                                 \
-        uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + (g ^ (e & (f ^ g))) + kRound[i] + w[i]; \
-        d += t1;                                                                                         \
-        h = t1 + (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) | (c & (a | b)));                   \
+// The four sigma functions; the big ones nest their rotations so that one
+// temporary does instead of three.
+#define SHA256_BIG0(x) rotr(rotr(rotr(x, 9) ^ (x), 11) ^ (x), 2)
+#define SHA256_BIG1(x) rotr(rotr(rotr(x, 14) ^ (x), 5) ^ (x), 6)
+#define SHA256_SMALL0(x) (rotr(x, 7) ^ rotr(x, 18) ^ ((x) >> 3))
+#define SHA256_SMALL1(x) (rotr(x, 17) ^ rotr(x, 19) ^ ((x) >> 10))
+
+// Word i of the schedule, from the sixteen before it kept in a ring; the
+// first sixteen come straight from the block.
+#define SHA256_LOAD(i) (w[i] = loadBe32(data + 4 * (i)))
+#define SHA256_NEXT(i) \
+    (w[(i) & 15] += SHA256_SMALL1(w[((i) - 2) & 15]) + w[((i) - 7) & 15] + SHA256_SMALL0(w[((i) - 15) & 15]))
+
+// One round on rotating register roles: h and d take the new values. The
+// majority is ((a ^ b) & (b ^ c)) ^ b, and this round's a ^ b (in x) is the
+// next round's b ^ c (its y), so x and y swap from round to round.
+#define SHA256_ROUND(a, b, c, d, e, f, g, h, i, word, x, y)                          \
+    do {                                                                            \
+        uint32_t t1 = h + SHA256_BIG1(e) + (g ^ (e & (f ^ g))) + kRound[i] + word(i); \
+        x = a ^ b;                                                                  \
+        d += t1;                                                                    \
+        h = t1 + SHA256_BIG0(a) + ((x & y) ^ b);                                    \
     } while (0)
 
+#define SHA256_EIGHT(i, word)                                   \
+    SHA256_ROUND(a, b, c, d, e, f, g, h, i, word, x, y);         \
+    SHA256_ROUND(h, a, b, c, d, e, f, g, i + 1, word, y, x);     \
+    SHA256_ROUND(g, h, a, b, c, d, e, f, i + 2, word, x, y);     \
+    SHA256_ROUND(f, g, h, a, b, c, d, e, i + 3, word, y, x);     \
+    SHA256_ROUND(e, f, g, h, a, b, c, d, i + 4, word, x, y);     \
+    SHA256_ROUND(d, e, f, g, h, a, b, c, i + 5, word, y, x);     \
+    SHA256_ROUND(c, d, e, f, g, h, a, b, i + 6, word, x, y);     \
+    SHA256_ROUND(b, c, d, e, f, g, h, a, i + 7, word, y, x)
+
+// Fully unrolled, with the schedule computed as the rounds need it, so that
+// indices are constants and the words stay in a sixteen-entry ring.
 void Sha256::transform(const uint8_t* data)
 {
-    uint32_t w[64];
-    for (int i = 0; i < 16; ++i)
-        w[i] = loadBe32(data + 4 * i);
-    for (int i = 16; i < 64; ++i) {
-        uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
     uint32_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
     uint32_t e = chain[4], f = chain[5], g = chain[6], h = chain[7];
-    // Eight rounds per pass, the roles rotating instead of the values moving.
-    for (int i = 0; i < 64; i += 8) {
-        SHA256_ROUND(a, b, c, d, e, f, g, h, i);
-        SHA256_ROUND(h, a, b, c, d, e, f, g, i + 1);
-        SHA256_ROUND(g, h, a, b, c, d, e, f, i + 2);
-        SHA256_ROUND(f, g, h, a, b, c, d, e, i + 3);
-        SHA256_ROUND(e, f, g, h, a, b, c, d, i + 4);
-        SHA256_ROUND(d, e, f, g, h, a, b, c, i + 5);
-        SHA256_ROUND(c, d, e, f, g, h, a, b, i + 6);
-        SHA256_ROUND(b, c, d, e, f, g, h, a, i + 7);
-    }
+    uint32_t w[16], x, y = b ^ c;
+    SHA256_EIGHT(0, SHA256_LOAD);
+    SHA256_EIGHT(8, SHA256_LOAD);
+    SHA256_EIGHT(16, SHA256_NEXT);
+    SHA256_EIGHT(24, SHA256_NEXT);
+    SHA256_EIGHT(32, SHA256_NEXT);
+    SHA256_EIGHT(40, SHA256_NEXT);
+    SHA256_EIGHT(48, SHA256_NEXT);
+    SHA256_EIGHT(56, SHA256_NEXT);
     chain[0] += a;
     chain[1] += b;
     chain[2] += c;

@@ -28,10 +28,9 @@ inline uint64_t rotr(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
 
 inline uint64_t loadBe64(const uint8_t* p)
 {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v = v << 8 | p[i];
-    return v;
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
 }
 
 } // namespace
@@ -63,37 +62,57 @@ void Sha512::init()
     std::memset(block, 0, sizeof block);
 }
 
-// One round on rotating register roles: h and d take the new values.
-#define SHA512_ROUND(a, b, c, d, e, f, g, h, i)                                                           \
-    do {                                                                                                  \
-        uint64_t t1 = h + (rotr(e, 14) ^ rotr(e, 18) ^ rotr(e, 41)) + (g ^ (e & (f ^ g))) + kRound[i] + w[i]; \
-        d += t1;                                                                                          \
-        h = t1 + (rotr(a, 28) ^ rotr(a, 34) ^ rotr(a, 39)) + ((a & b) | (c & (a | b)));                   \
+// The four sigma functions; the big ones nest their rotations so that one
+// temporary does instead of three.
+#define SHA512_BIG0(x) rotr(rotr(rotr(x, 5) ^ (x), 6) ^ (x), 28)
+#define SHA512_BIG1(x) rotr(rotr(rotr(x, 23) ^ (x), 4) ^ (x), 14)
+#define SHA512_SMALL0(x) (rotr(x, 1) ^ rotr(x, 8) ^ ((x) >> 7))
+#define SHA512_SMALL1(x) (rotr(x, 19) ^ rotr(x, 61) ^ ((x) >> 6))
+
+// Word i of the schedule, from the sixteen before it kept in a ring; the
+// first sixteen come straight from the block.
+#define SHA512_LOAD(i) (w[i] = loadBe64(data + 8 * (i)))
+#define SHA512_NEXT(i) \
+    (w[(i) & 15] += SHA512_SMALL1(w[((i) - 2) & 15]) + w[((i) - 7) & 15] + SHA512_SMALL0(w[((i) - 15) & 15]))
+
+// One round on rotating register roles: h and d take the new values. The
+// majority is ((a ^ b) & (b ^ c)) ^ b, and this round's a ^ b (in x) is the
+// next round's b ^ c (its y), so x and y swap from round to round.
+#define SHA512_ROUND(a, b, c, d, e, f, g, h, i, word, x, y)                          \
+    do {                                                                            \
+        uint64_t t1 = h + SHA512_BIG1(e) + (g ^ (e & (f ^ g))) + kRound[i] + word(i); \
+        x = a ^ b;                                                                  \
+        d += t1;                                                                    \
+        h = t1 + SHA512_BIG0(a) + ((x & y) ^ b);                                    \
     } while (0)
 
+#define SHA512_EIGHT(i, word)                                   \
+    SHA512_ROUND(a, b, c, d, e, f, g, h, i, word, x, y);         \
+    SHA512_ROUND(h, a, b, c, d, e, f, g, i + 1, word, y, x);     \
+    SHA512_ROUND(g, h, a, b, c, d, e, f, i + 2, word, x, y);     \
+    SHA512_ROUND(f, g, h, a, b, c, d, e, i + 3, word, y, x);     \
+    SHA512_ROUND(e, f, g, h, a, b, c, d, i + 4, word, x, y);     \
+    SHA512_ROUND(d, e, f, g, h, a, b, c, i + 5, word, y, x);     \
+    SHA512_ROUND(c, d, e, f, g, h, a, b, i + 6, word, x, y);     \
+    SHA512_ROUND(b, c, d, e, f, g, h, a, i + 7, word, y, x)
+
+// Fully unrolled, with the schedule computed as the rounds need it, so that
+// indices are constants and the words stay in a sixteen-entry ring.
 void Sha512::transform(const uint8_t* data)
 {
-    uint64_t w[80];
-    for (int i = 0; i < 16; ++i)
-        w[i] = loadBe64(data + 8 * i);
-    for (int i = 16; i < 80; ++i) {
-        uint64_t s0 = rotr(w[i - 15], 1) ^ rotr(w[i - 15], 8) ^ (w[i - 15] >> 7);
-        uint64_t s1 = rotr(w[i - 2], 19) ^ rotr(w[i - 2], 61) ^ (w[i - 2] >> 6);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
     uint64_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
     uint64_t e = chain[4], f = chain[5], g = chain[6], h = chain[7];
-    // Eight rounds per pass, the roles rotating instead of the values moving.
-    for (int i = 0; i < 80; i += 8) {
-        SHA512_ROUND(a, b, c, d, e, f, g, h, i);
-        SHA512_ROUND(h, a, b, c, d, e, f, g, i + 1);
-        SHA512_ROUND(g, h, a, b, c, d, e, f, i + 2);
-        SHA512_ROUND(f, g, h, a, b, c, d, e, i + 3);
-        SHA512_ROUND(e, f, g, h, a, b, c, d, i + 4);
-        SHA512_ROUND(d, e, f, g, h, a, b, c, i + 5);
-        SHA512_ROUND(c, d, e, f, g, h, a, b, i + 6);
-        SHA512_ROUND(b, c, d, e, f, g, h, a, i + 7);
-    }
+    uint64_t w[16], x, y = b ^ c;
+    SHA512_EIGHT(0, SHA512_LOAD);
+    SHA512_EIGHT(8, SHA512_LOAD);
+    SHA512_EIGHT(16, SHA512_NEXT);
+    SHA512_EIGHT(24, SHA512_NEXT);
+    SHA512_EIGHT(32, SHA512_NEXT);
+    SHA512_EIGHT(40, SHA512_NEXT);
+    SHA512_EIGHT(48, SHA512_NEXT);
+    SHA512_EIGHT(56, SHA512_NEXT);
+    SHA512_EIGHT(64, SHA512_NEXT);
+    SHA512_EIGHT(72, SHA512_NEXT);
     chain[0] += a;
     chain[1] += b;
     chain[2] += c;

@@ -23,6 +23,7 @@ void Material::reset()
     emission_.set(0, 0, 0);
     roughness_ = 0;
     alpha_ = 1;
+    blending_ = Blending::Blend;
 }
 
 void Material::setTexture(Texture* texture)

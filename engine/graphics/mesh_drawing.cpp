@@ -57,6 +57,17 @@ void Window::applyMaterial(const Material* material)
     glEnable(GL_COLOR_MATERIAL);
     const Math::Vector3D c = m.colour();
     glColor4f(c.x, c.y, c.z, m.alpha());
+    // Blending is the rule; the other modes hold for this material's draw only.
+    if (m.blending() == Blending::Opaque)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
+    if (m.blending() == Blending::SkipClear) {
+        glAlphaFunc(GL_GREATER, 0.0f);
+        glEnable(GL_ALPHA_TEST);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
     const Texture* texture = m.texture();
     if (texture && texture->glId() != 0) {
         glBindTexture(GL_TEXTURE_2D, texture->glId());

@@ -154,6 +154,37 @@ TEST(Hash, StreamingInUnevenChunksEqualsOneCall)
     }
 }
 
+// Every length from 0 to 300, read from an odd address, so that each partial
+// block, block boundary and tail of the fast paths is crossed: the results of
+// all prefixes are joined and hashed once more. Values from an independent tool.
+TEST(Hash, EveryLengthFromAnOddAddress)
+{
+    const std::string b = patternBytes();
+    const char* from = b.data() + 1;
+    std::string sums256, sums512, crcs;
+    for (size_t n = 0; n <= 300; ++n) {
+        uint8_t d[64];
+        Sha256 s;
+        s.init();
+        s.update(from, int64_t(n));
+        s.final(d);
+        sums256.append(reinterpret_cast<const char*>(d), 32);
+        Sha512 s5;
+        s5.init();
+        s5.update(from, n);
+        s5.final(d);
+        sums512.append(reinterpret_cast<const char*>(d), 64);
+        uint32_t c = Hash::crc32(std::string(from, n));
+        for (int k = 0; k < 4; ++k)
+            crcs.push_back(char(c >> (8 * k)));
+    }
+    EXPECT_EQ(sha256(sums256), "8D2F82D878B4B02234DCD97DBFD4F63EA07B6A8E9BDAFBA1954587BB7036D1AA");
+    EXPECT_EQ(sha512(sums512),
+              "3641E0143F20481AEC9993D94BFAB702B8BFD2A46BC3B2A39A5957C0036806DA"
+              "CA33520209B69CF83433A28816F4BC4251AE2214D167E9641612C153C5334E24");
+    EXPECT_EQ(Hash::crc32(crcs), 0xF6C68DFDu);
+}
+
 TEST(Hash, Sha256FinalWipesTheContext)
 {
     Sha256 s;

@@ -3,6 +3,8 @@
 // the background and the horizontal scale.
 #include "game_window.h"
 
+#include "engine/graphics/material.h"
+#include "engine/graphics/sprite.h"
 #include "game/draw.h"
 
 using namespace GameTest;
@@ -79,6 +81,41 @@ TEST_F(Drawing, BackgroundLiesBehindEveryLayerAndTakesItsOpacity)
     clear();
     Game::drawBackground(&red, 7.0f);  // held to 1
     EXPECT_EQ(at(240, 136), kRed);
+}
+
+TEST_F(Drawing, OpaqueBackgroundShowsWhatABlendedOneShows)
+{
+    Texture::setDefaultFilter(TextureFilterLinear);  // the game's filter
+    Texture picture;
+    busyPicture(picture);
+    Game::drawBackgroundOpaque(&picture);
+    const std::vector<uint8_t> opaque = readWindow();
+
+    // The same quad drawn the engine's ordinary, blended way.
+    clear();
+    Sprite sprite;
+    Material material;
+    sprite.makeQuad();
+    material.setTexture(&picture);
+    sprite.setMaterial(&material);
+    sprite.setScreenSize(Sprite::aspect(), 1, false);
+    sprite.setPosition(Math::Vector3D(0, 0, -100), false, false);
+    sprite.place();
+    sprite.draw();
+    EXPECT_TRUE(readWindow() == opaque);
+}
+
+TEST_F(Drawing, PicturesAfterAnOpaqueBackgroundStillBlend)
+{
+    Texture red, halfGreen;
+    solid(red, 8, 8, kRed);
+    Image image;
+    ASSERT_TRUE(image.create(8, 8));
+    image.fill(0x8000FF00);  // green at half opacity
+    ASSERT_TRUE(halfGreen.setImage(&image));
+    Game::drawBackgroundOpaque(&red);
+    Game::drawTextureAt(0, &halfGreen, 0, 0, 480, 272);
+    EXPECT_EQ(at(240, 136), (Rgb{127, 128, 0}));
 }
 
 TEST_F(Drawing, PositionsFollowTheWidthSizesTheHeight)

@@ -19,6 +19,7 @@
 #include <memory>
 #include <ostream>
 #include <utility>
+#include <vector>
 
 namespace GameTest {
 
@@ -64,6 +65,15 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
+    // Every pixel of the window, RGBA, bottom row first.
+    static std::vector<uint8_t> readWindow()
+    {
+        std::vector<uint8_t> pixels(size_t(Screen::clientWidth()) * size_t(Screen::clientHeight()) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Screen::clientWidth(), Screen::clientHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
     // Colour bands of equal width side by side, w x h pixels.
     static void bands(Texture& texture, int w, int h, std::initializer_list<Rgb> colours)
     {
@@ -80,6 +90,19 @@ protected:
         ASSERT_TRUE(texture.setImage(&image));
     }
     static void solid(Texture& texture, int w, int h, const Rgb& colour) { bands(texture, w, h, {colour}); }
+    // A busy opaque picture of a background's size, so that filtering shows.
+    static void busyPicture(Texture& texture)
+    {
+        Image image;
+        ASSERT_TRUE(image.create(1024, 512));
+        uint32_t seed = 7;
+        for (int i = 0; i < 1024 * 512; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t x = uint32_t(i % 1024), y = uint32_t(i / 1024);
+            image.pixels()[i] = 0xFF000000u | (seed >> 8 & 0x3F) << 16 | (y / 2) << 8 | ((x ^ y) & 0xFF);
+        }
+        ASSERT_TRUE(texture.setImage(&image));
+    }
 
     static bool created;
 };

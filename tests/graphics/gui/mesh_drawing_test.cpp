@@ -1,6 +1,6 @@
 // Sprites and 3D objects drawn into the real window and read back: layers,
-// depth order against draw order, the alpha cut-off, parent chains and
-// material colours, and a textured sprite loaded from a file.
+// depth order against draw order, the alpha cut-off, the blending modes,
+// parent chains and material colours, and a textured sprite from a file.
 #include "engine/core/animation.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/image.h"
@@ -8,6 +8,7 @@
 #include "engine/graphics/object3d.h"
 #include "engine/graphics/screen.h"
 #include "engine/graphics/sprite.h"
+#include "engine/graphics/texture.h"
 #include "engine/graphics/textured_sprite.h"
 #include "engine/graphics/window.h"
 #include "engine/platform/clock.h"
@@ -133,6 +134,46 @@ TEST_F(MeshDrawing, AlphaCutOff)
     const Rgb faint = pixel(240, 136);
     EXPECT_GT(faint.r, 5) << "alpha 0.05 draws";
     EXPECT_LT(faint.r, 30) << "alpha 0.05 blends";
+}
+
+// A picture clear on its left half and half-transparent green on its right,
+// drawn at layer 10 over red at layer 1, then blue at layer 5: the blue shows
+// only where the picture left no depth behind.
+TEST_F(MeshDrawing, BlendingModes)
+{
+    struct Case {
+        Blending blending;
+        Rgb left, right;
+    };
+    const Case cases[] = {
+        {Blending::Blend, {255, 0, 0}, {127, 128, 0}},
+        {Blending::Opaque, {0, 255, 0}, {0, 255, 0}},
+        {Blending::SkipClear, {0, 0, 255}, {127, 128, 0}},
+    };
+    Image image;
+    ASSERT_TRUE(image.create(8, 8));
+    for (int i = 0; i < 64; ++i)
+        image.pixels()[i] = i % 8 < 4 ? 0x0000FF00u : 0x8000FF00u;  // bytes R, G, B, A
+    Texture picture;
+    ASSERT_TRUE(picture.setImage(&image));
+    picture.setFilter(TextureFilterNearest);
+    for (const Case& c : cases) {
+        Window::beginFrame(Screen::window());
+        Sprite red, top, blue;
+        Material redMat, topMat, blueMat;
+        drawFullWindow(red, redMat, 1, {1, 0, 0});
+        ASSERT_TRUE(top.makeQuad());
+        topMat.setTexture(&picture);
+        topMat.setBlending(c.blending);
+        top.setMaterial(&topMat);
+        top.setLayer(10);
+        top.setScreenSize(Sprite::aspect(), 1);
+        top.draw();
+        drawFullWindow(blue, blueMat, 5, {0, 0, 1});
+        const std::string what = "mode " + std::to_string(int(c.blending));
+        expectColour(Screen::clientWidth() / 4, 136, c.left, (what + ", clear half").c_str());
+        expectColour(Screen::clientWidth() * 3 / 4, 136, c.right, (what + ", half-transparent half").c_str());
+    }
 }
 
 // A parent at (1, -2, -10) turned 90 degrees about Z (and scaled, which must
