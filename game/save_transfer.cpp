@@ -126,6 +126,9 @@ void downloadSucceeded(GameContext& ctx)
 {
     std::string fromFile;
     loadSave(ctx, fromFile);
+    // The downloaded save may speak another language: the next lookup
+    // reads the table of the save's own.
+    ctx.texts.clear();
     // The start-up runs again in the downloaded save's theme: its pack is
     // opened now, so that everything the preload reads comes from it.
     loadThemeResource(ctx, "", true);

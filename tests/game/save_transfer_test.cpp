@@ -220,6 +220,31 @@ TEST_F(SaveTransferTest, DownloadFromTheMenuReloadsInTheDownloadedTheme)
     Game::setPackFolder("");
 }
 
+// The downloaded save's language is the one the game speaks from then on.
+TEST_F(SaveTransferTest, DownloadFromTheMenuSpeaksTheDownloadedLanguage)
+{
+    TempDir packs;
+    ASSERT_TRUE(copyBuiltPack(packs, 0));
+    Game::setPackFolder(packs.file(""));
+    std::memcpy(ctx->gameState.language, "en", 3);
+    std::string record;
+    Game::serializeSave(*ctx, record, true);
+    std::memcpy(ctx->gameState.language, "fr", 3);
+    const std::string french = Game::text(*ctx, "netGet.ok");
+
+    answer("get", framed("ok:" + servicePayload("..20261212103000" + record + "..")));
+    ctx->screen = GameScreen::DownloadEnter;
+    for (int i = 0; i < 1000 && (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download);
+         ++i) {
+        Game::queryKey(*ctx, GameKey::Back, true, true);
+        Game::advanceFrame(*ctx);
+    }
+    EXPECT_STREQ(ctx->gameState.language, "en");
+    EXPECT_EQ(lastBox(), "Your save has been downloaded.");
+    EXPECT_NE(Game::text(*ctx, "netGet.ok"), french);
+    Game::setPackFolder("");
+}
+
 TEST_F(SaveTransferTest, DownloadAnswersThatKeepTheLocalSave)
 {
     ctx->statistics.quads = 9;
