@@ -15,21 +15,53 @@ namespace {
 void* g_context = nullptr;
 bool g_creationStarted = false;
 
-// One try of a multisampled window and context at `samples`; the probe is
-// closed again and the previous context made current.
+// The last probe of the multisample search that worked: a hidden window of
+// the game's size and title with its context. Window creation takes it as
+// the game window rather than making the same window again: every context
+// costs start-up time of its own.
+struct Probe {
+    void* window = nullptr;
+    void* context = nullptr;
+};
+Probe g_probe;
+
+void dropProbe()
+{
+    Platform::deleteGlContext(g_probe.context);
+    Platform::destroyWindow(g_probe.window);
+    g_probe = Probe{};
+}
+
+// One try of a multisampled window and context at `samples`; a probe that
+// works is kept (the one before it dropped). The context current before is
+// current again afterwards.
 bool canMakeSamples(int samples)
 {
     void* previousWindow = Platform::currentGlWindow();
     void* previousContext = Platform::currentGlContext();
-    void* probe = Platform::createGlWindow("", 16, 16, samples);
+    dropProbe();
+    void* probe = Platform::createGlWindow(App::title(), Screen::width(), Screen::height(), samples);
     if (probe == nullptr)
         return false;
     void* context = Platform::createGlContext(probe);
-    bool ok = context != nullptr;
-    Platform::deleteGlContext(context);
-    Platform::destroyWindow(probe);
+    if (context == nullptr)
+        Platform::destroyWindow(probe);
+    else
+        g_probe = Probe{probe, context};
     Platform::makeGlCurrent(previousWindow, previousContext);
-    return ok;
+    return context != nullptr;
+}
+
+// The largest even sample count from `samples` down to 2 that the system can
+// make, its probe kept; 0 when none works. A count the system cannot make
+// fails window or context creation.
+int searchSamples(int samples)
+{
+    for (int n = samples; n >= 2; n -= 2) {
+        if (canMakeSamples(n))
+            return n;
+    }
+    return 0;
 }
 
 // Centres the window on the desktop with the outer size of Screen.
@@ -61,16 +93,6 @@ void setFixedState(bool multisample)
     glEnable(GL_NORMALIZE);
     if (multisample)
         glEnable(GL_MULTISAMPLE);
-}
-
-void forgetWindow()
-{
-    Platform::makeGlCurrent(nullptr, nullptr);
-    Platform::deleteGlContext(g_context);
-    Platform::destroyWindow(App::window());
-    g_context = nullptr;
-    App::setWindow(nullptr);
-    App::setDc(nullptr);
 }
 
 } // namespace
@@ -115,31 +137,25 @@ bool Window::create(Window* window)
     App::instance();
     App::setWindowProc(windowProc);
 
+    // With a multisample wish the search runs first, and the window it found
+    // at the largest count the system makes becomes the game window. Without
+    // a wish, or when no count works, a plain window; the wish is dropped.
     const bool multisample = Screen::multisampleSamples() != 0;
-    const int passes = multisample ? 2 : 1;
-    int format = 0;
-    for (int pass = 0; pass < passes; ++pass) {
-        void* handle = Platform::createGlWindow(App::title(), Screen::width(), Screen::height(), format);
-        App::setWindow(handle);
-        if (handle == nullptr)
-            return false;
-        Screen::applyClientSize(uint32_t(Screen::width()), uint32_t(Screen::height()));
-        centre(handle);
-        // The window is its own drawing surface.
-        App::setDc(handle);
-        g_context = Platform::createGlContext(handle);
-        if (g_context == nullptr || !Platform::makeGlCurrent(handle, g_context))
-            return false;
-        if (pass == 0 && passes == 2) {
-            if (Gl::chooseMultisampleFormat(handle, &format, Screen::multisampleSamples()) > 0) {
-                forgetWindow();
-                continue;
-            }
-            // No multisampled format: keep this window and drop the wish.
-            Screen::disableMultisample();
-            break;
-        }
-    }
+    const bool found = multisample && searchSamples(Screen::multisampleSamples()) > 0;
+    void* handle = found ? g_probe.window : Platform::createGlWindow(App::title(), Screen::width(), Screen::height(), 0);
+    App::setWindow(handle);
+    if (handle == nullptr)
+        return false;
+    Screen::applyClientSize(uint32_t(Screen::width()), uint32_t(Screen::height()));
+    centre(handle);
+    // The window is its own drawing surface.
+    App::setDc(handle);
+    g_context = found ? g_probe.context : Platform::createGlContext(handle);
+    g_probe = Probe{};
+    if (g_context == nullptr || !Platform::makeGlCurrent(handle, g_context))
+        return false;
+    if (multisample && !(found && Gl::hasExtension("GL_ARB_multisample")))
+        Screen::disableMultisample();
     Platform::showWindow(App::window());
     // The platform keeps the window from being sized below its first size.
     Platform::setWindowMinimumSize(App::window(), int(Screen::windowWidth()), int(Screen::windowHeight()));
@@ -172,20 +188,12 @@ bool hasExtension(const char* name)
 
 int chooseMultisampleFormat(void*, int* format, int samples)
 {
-    // The probes are windows of their own; the game window is not touched.
+    // The probes are windows of their own; the window given is not touched.
     if (format == nullptr)
         return 0;
-    *format = 0;
-    if (!hasExtension("GL_ARB_multisample") || samples <= 0)
-        return 0;
-    // A count the system cannot make fails window or context creation.
-    for (int n = samples; n >= 2; n -= 2) {
-        if (canMakeSamples(n)) {
-            *format = n;
-            return n;
-        }
-    }
-    return 0;
+    *format = samples > 0 && hasExtension("GL_ARB_multisample") ? searchSamples(samples) : 0;
+    dropProbe();
+    return *format;
 }
 
 } // namespace Gl

@@ -52,7 +52,14 @@ bool videoReady()
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
     offerVisibleDrivers();
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 || noteFailure();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return noteFailure();
+    // SDL unloads the GL driver with the last GL window, and a failed try of
+    // the multisample search is such a window: loaded once here, the driver
+    // stays for every try instead of being loaded again for each. A failure
+    // shows again, with its reason, when a GL window is made.
+    SDL_GL_LoadLibrary(nullptr);
+    return true;
 }
 
 SDL_Window* sdlWindow(void* window) { return static_cast<SDL_Window*>(window); }
