@@ -47,13 +47,6 @@ protected:
         GameFixture::TearDown();
     }
 
-    // One frame of the screen machine (without its drawing) with these keys.
-    GameScreen step(std::initializer_list<GameKey> keys = {}, uint32_t ms = 16)
-    {
-        frameWith(keys, [&] { Game::advanceFrame(*ctx); }, ms);
-        return ctx->screen;
-    }
-
     // The next piece is a T: it enters at column 3, its stem on row 0.
     void nextIsT()
     {

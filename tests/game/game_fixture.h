@@ -11,6 +11,7 @@
 #include "game/play_popups.h"
 #include "game/random.h"
 #include "game/save_file.h"
+#include "game/screen_machine.h"
 #include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,14 @@ protected:
         step();
         for (GameKey k : keys)
             Input::setKey(ctx->keyCodes[valueOf(k)], false);
+    }
+
+    // One frame of the screen machine (without its drawing), ms after the
+    // previous one, with these keys pressed; the screen it leaves.
+    GameScreen step(std::initializer_list<GameKey> keys = {}, uint32_t ms = 16)
+    {
+        frameWith(keys, [&] { Game::advanceFrame(*ctx); }, ms);
+        return ctx->screen;
     }
 
     // Fills board row `row` from ten characters: '.' empty, a digit its kind.

@@ -36,6 +36,17 @@ protected:
 
     void upload() { runToEnd([&](bool first) { return Game::uploadSave(*ctx, first); }); }
     void download() { runToEnd([&](bool first) { return Game::downloadSave(*ctx, first); }); }
+    // The download as the menu starts it, frame by frame through the screen
+    // machine, until the game has left the download screen.
+    void downloadFromTheMenu()
+    {
+        ctx->screen = GameScreen::DownloadEnter;
+        for (int i = 0; i < 1000 && (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download);
+             ++i) {
+            Game::queryKey(*ctx, GameKey::Back, true, true);
+            Game::advanceFrame(*ctx);
+        }
+    }
     std::string lastBox() { return Platform::scriptedView().boxText; }
     std::string saveDate() { return std::string(ctx->gameState.saveDate, 14); }
 };
@@ -205,12 +216,7 @@ TEST_F(SaveTransferTest, DownloadFromTheMenuReloadsInTheDownloadedTheme)
     ASSERT_FALSE(Game::loadThemeResource(*ctx, "", true));  // the game runs in theme 1
 
     answer("get", framed("ok:" + servicePayload("..20261212103000" + record + "..")));
-    ctx->screen = GameScreen::DownloadEnter;
-    for (int i = 0; i < 1000 && (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download);
-         ++i) {
-        Game::queryKey(*ctx, GameKey::Back, true, true);
-        Game::advanceFrame(*ctx);
-    }
+    downloadFromTheMenu();
     EXPECT_EQ(lastBox(), "netGet.ok");
     EXPECT_EQ(ctx->gameState.themePack, 3);
     EXPECT_EQ(ctx->screen, GameScreen::PreloadStart) << "the start-up runs again";
@@ -233,12 +239,7 @@ TEST_F(SaveTransferTest, DownloadFromTheMenuSpeaksTheDownloadedLanguage)
     const std::string french = Game::text(*ctx, "netGet.ok");
 
     answer("get", framed("ok:" + servicePayload("..20261212103000" + record + "..")));
-    ctx->screen = GameScreen::DownloadEnter;
-    for (int i = 0; i < 1000 && (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download);
-         ++i) {
-        Game::queryKey(*ctx, GameKey::Back, true, true);
-        Game::advanceFrame(*ctx);
-    }
+    downloadFromTheMenu();
     EXPECT_STREQ(ctx->gameState.language, "en");
     EXPECT_EQ(lastBox(), "Your save has been downloaded.");
     EXPECT_NE(Game::text(*ctx, "netGet.ok"), french);

@@ -39,14 +39,6 @@ protected:
         GameFixture::TearDown();
     }
 
-    // One frame of the machine (without its drawing), ms after the previous
-    // one, with these keys pressed.
-    GameScreen step(std::initializer_list<GameKey> keys = {}, uint32_t ms = 16)
-    {
-        frameWith(keys, [&] { Game::advanceFrame(*ctx); }, ms);
-        return ctx->screen;
-    }
-
     void at(GameScreen s)
     {
         ctx->screen = s;
