@@ -1,16 +1,10 @@
 // preload_test.cpp -- the staged preload on copies of the packs the build
 // makes, in the real window (textures are uploaded): nineteen steps, every
 // slot filled, the common pack read once per run, and the failure messages.
-#include "game_window.h"
-#include "../pack_files.h"
+#include "start_up_window.h"
 
-#include "engine/core/app.h"
 #include "engine/data/pack_reader.h"
-#include "engine/platform/fake/dialogs.h"
-#include "engine/sound/sound.h"
-#include "game/context.h"
 #include "game/preload.h"
-#include "game/texts.h"
 
 #include <cstring>
 #include <memory>
@@ -43,34 +37,8 @@ Entries builtEntries(int n, const std::vector<std::pair<std::string, const char*
     return entries;
 }
 
-class Preload : public GameWindow {
+class Preload : public StartUpWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        GameWindow::SetUpTestSuite();
-        Sound::initAudio();
-    }
-    void SetUp() override
-    {
-        GameWindow::SetUp();
-        ASSERT_TRUE(dir.ok());
-        Platform::scriptDialogs(true);
-        App::clearQuit();
-        Game::setPackFolder(dir.file(""));
-        here = std::make_unique<WorkingDir>(dir);
-        ctx = std::make_unique<GameContext>();
-        ctx->gameState.themePack = 1;
-        std::strcpy(ctx->gameState.language, "en");
-    }
-    void TearDown() override
-    {
-        ctx.reset();
-        here.reset();
-        Game::setPackFolder("");
-        Platform::scriptDialogs(false);
-        App::clearQuit();
-    }
-
     // Preload calls until done or failed; the progress of each call.
     std::vector<int32_t> runPreload()
     {
@@ -83,18 +51,7 @@ protected:
     int boxes() const { return Platform::scriptedView().boxes; }
 
     // A checksum of the pixels of the first menu text, taken before the upload.
-    uint64_t menuTextSum()
-    {
-        const Texture& t = ctx->textures[valueOf(TextureSlot::MenuText)];
-        uint64_t sum = 0;
-        for (int i = 0; t.pixels() && i < t.width() * t.height(); ++i)
-            sum = sum * 31 + t.pixels()[i];
-        return sum;
-    }
-
-    TempDir dir;
-    std::unique_ptr<WorkingDir> here;
-    std::unique_ptr<GameContext> ctx;
+    uint64_t menuTextSum() { return pixelSum(ctx->textures[valueOf(TextureSlot::MenuText)]); }
 };
 
 TEST_F(Preload, NineteenCallsFillEverySlot)

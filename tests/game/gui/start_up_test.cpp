@@ -1,17 +1,12 @@
 // start_up_test.cpp -- the start-up screens in the real window, on copies of
 // the built packs: a first run whose identity dialog downloads a save starts
 // up again, so that everything shown comes from that save's theme.
-#include "game_window.h"
+#include "start_up_window.h"
 #include "../online_fixture.h"
-#include "../pack_files.h"
 
-#include "engine/core/app.h"
-#include "engine/platform/fake/dialogs.h"
-#include "engine/sound/sound.h"
 #include "game/keys.h"
 #include "game/save_file.h"
 #include "game/screen_machine.h"
-#include "game/texts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,24 +16,13 @@ using namespace GameTest;
 
 namespace {
 
-class StartUp : public GameWindow {
+class StartUp : public StartUpWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        GameWindow::SetUpTestSuite();
-        Sound::initAudio();
-    }
     void SetUp() override
     {
-        GameWindow::SetUp();
-        ASSERT_TRUE(dir.ok());
-        Platform::scriptDialogs(true);
-        App::clearQuit();
+        StartUpWindow::SetUp();
         Game::setSaveFolder(dir.file(""));
-        Game::setPackFolder(dir.file(""));
-        here = std::make_unique<WorkingDir>(dir);
         setenv("TMELQUIST_SERVICE_HOST", service.address().c_str(), 1);
-        ctx = std::make_unique<GameContext>();
         Game::setFixedKeys(*ctx);
         Game::resetSave(*ctx);
         std::strcpy(ctx->gameState.language, "en");
@@ -46,13 +30,9 @@ protected:
     }
     void TearDown() override
     {
-        ctx.reset();
         unsetenv("TMELQUIST_SERVICE_HOST");
-        here.reset();
-        Game::setPackFolder("");
         Game::setSaveFolder("");
-        Platform::scriptDialogs(false);
-        App::clearQuit();
+        StartUpWindow::TearDown();
     }
 
     // One frame of the screen machine, without its drawing.
@@ -70,15 +50,6 @@ protected:
         Platform::scriptDialogEvent(Platform::DialogEvent{Platform::DialogEvent::Enter});
     }
 
-    // A checksum of a texture's pixels, taken before its upload.
-    static uint64_t pixelSum(const Texture& t)
-    {
-        uint64_t sum = 0;
-        for (int i = 0; t.pixels() && i < t.width() * t.height(); ++i)
-            sum = sum * 31 + t.pixels()[i];
-        return sum;
-    }
-
     // The checksum of a theme pack's JPEG entry as the preload would load it.
     static uint64_t entrySum(int pack, const std::string& key)
     {
@@ -89,9 +60,6 @@ protected:
         return pixelSum(t);
     }
 
-    TempDir dir;
-    std::unique_ptr<WorkingDir> here;
-    std::unique_ptr<GameContext> ctx;
     std::string stored;  // the URL-safe record the service keeps
     ServiceServer service{[this](const std::string& request) {
         if (request.rfind("GET /server.php ", 0) == 0)

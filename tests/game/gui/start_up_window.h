@@ -1,0 +1,61 @@
+// start_up_window.h -- the real window with what the game's start-up needs
+// around it: a folder of its own for the packs (also the working folder),
+// scripted dialogs, audio, and a fresh English context in theme 1.
+#pragma once
+#include "game_window.h"
+#include "../pack_files.h"
+
+#include "engine/core/app.h"
+#include "engine/platform/fake/dialogs.h"
+#include "engine/sound/sound.h"
+#include "game/context.h"
+#include "game/texts.h"
+
+#include <cstring>
+#include <memory>
+
+namespace GameTest {
+
+class StartUpWindow : public GameWindow {
+protected:
+    static void SetUpTestSuite()
+    {
+        GameWindow::SetUpTestSuite();
+        Sound::initAudio();
+    }
+    void SetUp() override
+    {
+        GameWindow::SetUp();
+        ASSERT_TRUE(dir.ok());
+        Platform::scriptDialogs(true);
+        App::clearQuit();
+        Game::setPackFolder(dir.file(""));
+        here = std::make_unique<WorkingDir>(dir);
+        ctx = std::make_unique<GameContext>();
+        ctx->gameState.themePack = 1;
+        std::strcpy(ctx->gameState.language, "en");
+    }
+    void TearDown() override
+    {
+        ctx.reset();
+        here.reset();
+        Game::setPackFolder("");
+        Platform::scriptDialogs(false);
+        App::clearQuit();
+    }
+
+    // A checksum of a texture's pixels, taken before its upload.
+    static uint64_t pixelSum(const Texture& t)
+    {
+        uint64_t sum = 0;
+        for (int i = 0; t.pixels() && i < t.width() * t.height(); ++i)
+            sum = sum * 31 + t.pixels()[i];
+        return sum;
+    }
+
+    TempDir dir;
+    std::unique_ptr<WorkingDir> here;
+    std::unique_ptr<GameContext> ctx;
+};
+
+} // namespace GameTest
