@@ -1,6 +1,7 @@
 // HttpClient: URL splitting and answer helpers as tables, and requests against
 // a real loopback server running on a thread of its own.
 #include "engine/data/http_client.h"
+#include "engine/platform/clock.h"
 #include "loopback.h"
 
 #include <atomic>
@@ -160,16 +161,53 @@ TEST(HttpRequest, PostHeadBytes)
     EXPECT_EQ(server.request(), head + body);
 }
 
+// The time-out runs on the engine's tick count, driven here: one tick short of
+// it the request goes on, at it the client hangs up, whatever the machine's load.
 TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
 {
-    OneShotServer server("HTTP/1.1 200 OK\r\n", 1, false);
+    Platform::driveClock(true);
+    Platform::setDrivenClock(0, 0);
+    TcpServer server;
+    ASSERT_TRUE(server.listen(0, true));
+    const std::string url = "http://" + loopback::address(server) + "/";
     std::string response;
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(HttpClient::request(server.url("/"), response, "", "", 1000));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(seconds, 1.0);
-    EXPECT_LT(seconds, 1.5);
-    EXPECT_EQ(response, "HTTP/1.1 200 OK\r\n");
+    std::atomic<bool> done{false};
+    bool ok = false;
+    std::thread client([&] {
+        ok = HttpClient::request(url, response, "", "", 1000);
+        done = true;
+    });
+    // Once the whole request has arrived the client is in its reading loop.
+    std::string request, data;
+    bool accepted = loopback::acceptInto(server, 1, 1000);
+    for (int i = 0; accepted && i < 2000 && request.find("\r\n\r\n") == std::string::npos; ++i) {
+        if (server.poll(&data) == 1)
+            request += data;
+    }
+    EXPECT_NE(request.find("\r\n\r\n"), std::string::npos);
+    const std::string status = "HTTP/1.1 200 OK\r\n";
+    EXPECT_TRUE(server.sendTo(status, 1));
+    // About a second of real time, far more than the client needs to note the
+    // clock after its send and to read the status line.
+    for (int i = 0; i < 60; ++i)
+        server.poll(&data);
+
+    Platform::advanceDrivenClock(999 * 1000);
+    // Were the time-out early, the client would hang up now.
+    for (int i = 0; i < 30; ++i)
+        server.poll(&data);
+    EXPECT_TRUE(server.isClientConnected(1));
+    EXPECT_FALSE(done);
+
+    Platform::advanceDrivenClock(1000);
+    for (int i = 0; i < 2000 && !done; ++i) // bounded: about 30 s
+        server.poll(&data);
+    EXPECT_TRUE(done);
+    Platform::advanceDrivenClock(3600 * 1000000LL); // whatever went wrong, the client ends
+    client.join();
+    Platform::driveClock(false);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(response, status);
 }
 
 TEST(HttpRequest, OversizedAnswerIsCutAndFails)
