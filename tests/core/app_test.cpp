@@ -60,6 +60,7 @@ TEST(App, TitleRules)
     EXPECT_STREQ(App::title(), "short");
     App::setTitle("");
     EXPECT_STREQ(App::title(), "short");
+    App::setTitle(kDefaultTitle); // the process as the test found it
 }
 
 TEST(App, FolderOfPath)
