@@ -4,8 +4,9 @@
 // in the game's window (480 x 272, its multisampling wish of 8) in one run.
 // Run under Xvfb: with LP_NUM_THREADS=0 (set here) llvmpipe draws on this
 // thread, so the thread's CPU time is the frame's whole cost. Every row runs
-// blocks of reference frames between blocks of its own, and x_reference is its
-// CPU per frame over the reference's, so a loaded machine slows both alike.
+// blocks of reference frames between blocks of its own, and x_reference is the
+// median of its blocks' CPU over the reference's, so a loaded machine slows
+// both alike.
 #include "engine/core/app.h"
 #include "engine/core/raw_input.h"
 #include "engine/graphics/image.h"
@@ -24,15 +25,17 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int64_t kFrameMicros = 16667;  // the driven clock moves 60 frames a second
-constexpr int kBlock = 16;               // frames of a row between two reference blocks
+constexpr int kBlock = 8;                // frames of a row between two reference blocks
 constexpr int kWarmUp = 30;              // untimed frames after a screen's entry
 constexpr int kReferenceColumns = 10, kReferenceRows = 6;
 
@@ -145,7 +148,10 @@ ReferenceScreen& reference()
 // Times frame() per iteration, with a block of reference frames (untimed in
 // the row) after every kBlock of them. The first frames of a screen upload
 // its pictures and have llvmpipe compile code for new drawing states: they
-// run untimed, so that the rows compare frames as they go on.
+// run untimed, so that the rows compare frames as they go on. x_reference is
+// the median, over the blocks, of a block's CPU over the reference block run
+// right after it: a slow spell of the machine moves one block pair, not the
+// row, and the reference row read against itself stays near 1.
 void measure(benchmark::State& state, const std::function<void()>& enter, const std::function<void()>& frame)
 {
     if (const char* error = startGame()) {
@@ -157,32 +163,44 @@ void measure(benchmark::State& state, const std::function<void()>& enter, const 
         frame();
         reference().frame();
     }
-    double own = 0, ref = 0;
+    double own = 0, ref = 0, block = 0;
     int64_t frames = 0, refFrames = 0;
+    std::vector<double> ratios;
     auto referenceBlock = [&] {
         const double t0 = threadSeconds();
         for (int i = 0; i < kBlock; ++i)
             reference().frame();
-        ref += threadSeconds() - t0;
+        const double spent = threadSeconds() - t0;
+        ref += spent;
         refFrames += kBlock;
+        if (spent > 0)
+            ratios.push_back(block / spent);
+        block = 0;
     };
     for (auto _ : state) {
         const double t0 = threadSeconds();
         frame();
-        own += threadSeconds() - t0;
+        const double spent = threadSeconds() - t0;
+        own += spent;
+        block += spent;
         if (++frames % kBlock == 0) {
             state.PauseTiming();
             referenceBlock();
             state.ResumeTiming();
         }
     }
-    if (refFrames == 0)
+    if (ratios.empty()) {
+        block = own * kBlock / double(std::max<int64_t>(frames, 1));
         referenceBlock();
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     state.counters["samples"] = samples;
+    state.counters["blocks"] = double(n);
     state.counters["reference_us"] = ref / double(refFrames) * 1e6;
-    state.counters["x_reference"] = (own / double(frames)) / (ref / double(refFrames));
+    state.counters["x_reference"] = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
 }
 
 // A screen of the game: its entry frame (untimed), then its frames.
@@ -214,7 +232,9 @@ void playRow(benchmark::State& state)
 
 void registerRows()
 {
-    auto unit = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond); };
+    // Three seconds a row give some forty block pairs: a median finer than the
+    // tenths the goals are set in.
+    auto unit = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond)->MinTime(3.0); };
     unit(benchmark::RegisterBenchmark("Floor/ClearAndSwap", [](benchmark::State& s) { measure(s, [] {}, clearAndSwap); }));
     unit(benchmark::RegisterBenchmark("Reference/60Sprites",
                                       [](benchmark::State& s) { measure(s, [] {}, [] { reference().frame(); }); }));

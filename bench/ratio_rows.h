@@ -1,13 +1,15 @@
 // ratio_rows.h -- main() for benchmarks that set an engine row against a
 // reference row of the same work: both run in one process, six times each in
-// random order unless told otherwise, and the ratio of their median times
+// random order unless told otherwise, and the ratio of their median CPU times
 // closes the run.
 #pragma once
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace BenchRatio {
@@ -20,25 +22,52 @@ struct Ratio {
     double goal;
 };
 
-// Passes every run on to the console and keeps each row's median time
-// (its only time when there is a single repetition).
-class Reporter : public benchmark::ConsoleReporter {
+// Passes every run on to the reporter the command line asks for (the console
+// unless --benchmark_format says json) and keeps each row's median CPU
+// time (its only time when there is a single repetition). The rows run on one
+// thread, so its CPU time is their cost, and another process's load does not
+// count in it as it does in wall time.
+class Reporter : public benchmark::BenchmarkReporter {
 public:
+    explicit Reporter(const std::string& format)
+    {
+        if (format == "json")
+            shown_ = std::make_unique<benchmark::JSONReporter>();
+        else
+            shown_ = std::make_unique<benchmark::ConsoleReporter>(
+                isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                       : benchmark::ConsoleReporter::OO_Tabular);
+        console_ = format != "json";
+    }
+
+    bool ReportContext(const Context& context) override
+    {
+        shown_->SetOutputStream(&GetOutputStream());
+        shown_->SetErrorStream(&GetErrorStream());
+        return shown_->ReportContext(context);
+    }
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             const std::string name = run.run_name.function_name;
             if (run.aggregate_name == "median" || (run.aggregate_name.empty() && !medians_.count(name)))
-                times_[name] = run.GetAdjustedRealTime();
+                times_[name] = run.GetAdjustedCPUTime();
             if (run.aggregate_name == "median")
                 medians_[name] = true;
         }
-        ConsoleReporter::ReportRuns(runs);
+        shown_->ReportRuns(runs);
     }
 
+    void Finalize() override { shown_->Finalize(); }
+
     const std::map<std::string, double>& times() const { return times_; }
+    // Whether the ratios may follow the rows on standard output.
+    bool console() const { return console_; }
 
 private:
+    std::unique_ptr<benchmark::BenchmarkReporter> shown_;
+    bool console_ = true;
     std::map<std::string, double> times_;
     std::map<std::string, bool> medians_;
 };
@@ -57,18 +86,27 @@ inline int run(int argc, char** argv, const std::vector<Ratio>& ratios)
         if (!given)
             args.push_back(option->data());
     }
+    std::string format;
+    const std::string formatKey = "--benchmark_format=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(formatKey, 0) == 0)
+            format = argv[i] + formatKey.size();
+    }
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    Reporter reporter;
+    Reporter reporter(format);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The ratios follow the console's rows; beside json they go to
+    // standard error, so that standard output stays one document.
+    std::FILE* out = reporter.console() ? stdout : stderr;
     for (const Ratio& r : ratios) {
         auto e = reporter.times().find(r.engine), ref = reporter.times().find(r.reference);
         if (e == reporter.times().end() || ref == reporter.times().end() || ref->second <= 0)
             continue;
         const double ratio = e->second / ref->second;
-        std::printf("%s: %.3fx (%s / %s, medians; goal <= %.2fx)%s\n", r.label, ratio, r.engine, r.reference, r.goal,
-                    ratio <= r.goal ? "" : "  ABOVE GOAL");
+        std::fprintf(out, "%s: %.3fx (%s / %s, median CPU times; goal <= %.2fx)%s\n", r.label, ratio, r.engine,
+                     r.reference, r.goal, ratio <= r.goal ? "" : "  ABOVE GOAL");
     }
     return 0;
 }
