@@ -43,6 +43,11 @@ std::string commonPackPath();
 bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen);
 // loadThemeResource with reopen on the first call of the run only.
 bool loadThemeResourceOnce(GameContext& ctx, const std::string& key);
+// The theme number of themePack, held to 1..10 (0 reads as 1).
+int themeNumber(const GameContext& ctx);
+// A theme other than 1 that failed: the "cannot open" pack error, and theme 1
+// in its place (themePack 1, saved so with the next save). The caller reopens.
+void giveWayToThemeOne(GameContext& ctx);
 // The resource buffer and its length.
 const uint8_t* resourceData(const GameContext& ctx);
 int32_t resourceSize(const GameContext& ctx);
