@@ -52,7 +52,7 @@ std::string background(const char* key)
 void fatal(GameContext& ctx, const char* key)
 {
     App::infoBox(text(ctx, "packError"), text(ctx, key));
-    App::quit();
+    App::quitWithStatus(kPackErrorStatus);
 }
 
 // The common pack's media, the pack closed again on return. False when the
@@ -249,7 +249,7 @@ int32_t preload(GameContext& ctx, bool restart, bool query)
         if (ctx.preloadStep == 0 && n > 0 && size_t(n) < sizeof message)
             std::snprintf(message + n, sizeof message - size_t(n), ".. CS=\"%s\"", stage);
         App::infoBox(message, message);
-        App::quit();
+        App::quitWithStatus(kPackErrorStatus);
         return 0;
     }
     if (ctx.preloadProgress != 100) {

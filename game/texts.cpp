@@ -144,7 +144,7 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
             }
             // Theme 1 is the last resort: the run ends, but a pack that
             // opened with a wrong id still delivers what it holds.
-            App::quit();
+            App::quitWithStatus(kPackErrorStatus);
         }
     }
     if (key.empty())
