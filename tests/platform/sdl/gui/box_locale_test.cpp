@@ -2,6 +2,7 @@
 // a French text comes out whole, accented letters and all, under whatever
 // locale the environment names, installed on the machine or not.
 #include "engine/platform/dialogs.h"
+#include "tests/platform/locale_environment.h"
 #include "tests/x_windows.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,27 +21,10 @@ constexpr const char* kCaption = "Box locale test";
 
 class BoxLocale : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char* name : kNames)
-            if (const char* value = std::getenv(name))
-                saved_[name] = value;
-    }
-    void TearDown() override
-    {
-        for (const char* name : kNames) {
-            auto it = saved_.find(name);
-            if (it == saved_.end())
-                unsetenv(name);
-            else
-                setenv(name, it->second.c_str(), 1);
-        }
-    }
-
     // The environment names only LANG, as a desktop session does.
     static void useLang(const char* lang)
     {
-        for (const char* name : kNames)
+        for (const char* name : LocaleEnvironment::kNames)
             unsetenv(name);
         setenv("LANG", lang, 1);
     }
@@ -110,8 +93,7 @@ protected:
         return right;
     }
 
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG"};
-    std::map<std::string, std::string> saved_;
+    LocaleEnvironment saved_;
 };
 
 // Under a locale the machine lacks, the box used to draw the text only up to
