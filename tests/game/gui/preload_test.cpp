@@ -237,6 +237,7 @@ TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
         EXPECT_EQ(progress.size(), c.calls) << c.what;
         EXPECT_EQ(progress.back(), 0) << c.what;
         EXPECT_TRUE(App::quitting()) << c.what;
+        EXPECT_EQ(App::exitStatus(), Game::kPackErrorStatus) << c.what;
         EXPECT_EQ(boxes(), before + 1) << c.what;
         const std::string caption = c.caption == "packError" ? Game::text(*ctx, "packError") : c.caption;
         const std::string text = c.text.rfind("packError", 0) == 0 ? Game::text(*ctx, c.text) : c.text;

@@ -29,9 +29,10 @@ protected:
         setenv("LANG", lang, 1);
     }
 
-    // Rows of the picture holding anything but the box's background (its
-    // corner's colour), as runs of rows: one per line of text, then the
-    // buttons'. Each run's rightmost marked column.
+    // Rows of the box's picture holding anything but its background (the
+    // colour of its four corners), as runs of rows: one per line of text,
+    // then the buttons'. Each run's rightmost marked column. None while the
+    // box has not painted its background.
     struct Band {
         int top, bottom, right;
     };
@@ -41,6 +42,9 @@ protected:
         if (p.width == 0)
             return bands;
         const uint32_t background = p.at(0, 0);
+        if (p.at(p.width - 1, 0) != background || p.at(0, p.height - 1) != background ||
+            p.at(p.width - 1, p.height - 1) != background)
+            return bands;
         bool inBand = false;
         for (int y = 0; y < p.height; ++y) {
             int right = -1;
