@@ -52,7 +52,7 @@ std::string background(const char* key)
 void fatal(GameContext& ctx, const char* key)
 {
     App::infoBox(text(ctx, "packError"), text(ctx, key));
-    App::quit();
+    App::quitWithStatus(kPackErrorStatus);
 }
 
 // The common pack's media, the pack closed again on return. False when the
@@ -199,6 +199,29 @@ bool runStep(GameContext& ctx, int32_t step)
     }
 }
 
+// One step, with every picture of the preload from one theme: a theme other
+// than 1 that fails a step, by a picture missing or one that does not decode,
+// is a pack that fails as a whole. Theme 1 takes its place and the preload
+// starts again from step 0, so that no picture of the failed theme stays.
+// Theme 1 has nothing to give way to: its failure is the caller's to report.
+bool runStepInOneTheme(GameContext& ctx)
+{
+    const int theme = themeNumber(ctx);
+    const bool ok = runStep(ctx, ctx.preloadStep);
+    if (theme == 1 || App::quitting())
+        return ok;
+    // A picture that could not be read has given way already, box included.
+    const bool gaveWay = themeNumber(ctx) != theme;
+    if (ok && !gaveWay)
+        return true;
+    if (!gaveWay) {
+        giveWayToThemeOne(ctx);
+        loadThemeResource(ctx, "", true);
+    }
+    ctx.preloadStep = 0;
+    return runStep(ctx, 0);
+}
+
 } // namespace
 
 int32_t preload(GameContext& ctx, bool restart, bool query)
@@ -217,7 +240,7 @@ int32_t preload(GameContext& ctx, bool restart, bool query)
             return 0;
     }
     if (!failed && ctx.preloadStep >= 0 && ctx.preloadStep < kPreloadSteps)
-        failed = !runStep(ctx, ctx.preloadStep);
+        failed = !runStepInOneTheme(ctx);
     if (ctx.preloadStep >= kPreloadSteps)
         ctx.preloadProgress = 100;
     if (failed) {
@@ -226,7 +249,7 @@ int32_t preload(GameContext& ctx, bool restart, bool query)
         if (ctx.preloadStep == 0 && n > 0 && size_t(n) < sizeof message)
             std::snprintf(message + n, sizeof message - size_t(n), ".. CS=\"%s\"", stage);
         App::infoBox(message, message);
-        App::quit();
+        App::quitWithStatus(kPackErrorStatus);
         return 0;
     }
     if (ctx.preloadProgress != 100) {

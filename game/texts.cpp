@@ -129,7 +129,7 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
     ctx.resourceBuffer.clear();
     ctx.resourceBuffer.shrink_to_fit();
     ctx.resourceLength = 0;
-    const int n = clampTheme(ctx.gameState.themePack);
+    const int n = themeNumber(ctx);
     if (reopen) {
         const char* error = nullptr;
         if (!ctx.themeReader.open(packFolder() + themePackFile(n)))
@@ -144,7 +144,7 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
             }
             // Theme 1 is the last resort: the run ends, but a pack that
             // opened with a wrong id still delivers what it holds.
-            App::quit();
+            App::quitWithStatus(kPackErrorStatus);
         }
     }
     if (key.empty())
@@ -155,8 +155,7 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
         // does not open: theme 1 takes its place. Theme 1 itself has no
         // fallback; its caller reports the missing resource.
         if (n != 1) {
-            packError(ctx, "packError.res");
-            ctx.gameState.themePack = 1;
+            giveWayToThemeOne(ctx);
             return loadThemeResource(ctx, key, true);
         }
         return false;
@@ -164,6 +163,14 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
     ctx.resourceBuffer = std::move(data);
     ctx.resourceLength = int32_t(ctx.resourceBuffer.size());
     return true;
+}
+
+int themeNumber(const GameContext& ctx) { return clampTheme(ctx.gameState.themePack); }
+
+void giveWayToThemeOne(GameContext& ctx)
+{
+    packError(ctx, "packError.res");
+    ctx.gameState.themePack = 1;
 }
 
 bool loadThemeResourceOnce(GameContext& ctx, const std::string& key)

@@ -19,6 +19,11 @@ std::string textWithDefault(GameContext& ctx, const std::string& key, const std:
 // defaults built in.
 std::string text(GameContext& ctx, const std::string& key);
 
+// The exit status of a run that ends because a pack the game cannot do
+// without (the common pack, theme 1, or what the preload reads from them) is
+// missing or damaged; 4 is the run loop's for a window that cannot open.
+constexpr int kPackErrorStatus = 3;
+
 // The id text a pack must carry in its entry "id": "common v2.82\r\n" for
 // the common pack (n 0), "pack01 v2.82\r\n" and so on for theme n.
 std::string packIdText(int n);
@@ -37,12 +42,17 @@ std::string commonPackPath();
 // buffer; true when the buffer holds data. With reopen, (re)opens and checks
 // the pack of themePack first: a pack that is missing or carries a wrong id
 // shows the pack error and falls back to theme 1; for theme 1 itself the quit
-// flag is set. An entry that cannot be read (missing, empty or damaged) of a
-// theme other than 1 falls back the same way; of theme 1 it gives false. An
-// empty key with reopen only switches packs.
+// flag is set, with the pack-error status. An entry that cannot be read
+// (missing, empty or damaged) of a theme other than 1 falls back the same
+// way; of theme 1 it gives false. An empty key with reopen only switches packs.
 bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen);
 // loadThemeResource with reopen on the first call of the run only.
 bool loadThemeResourceOnce(GameContext& ctx, const std::string& key);
+// The theme number of themePack, held to 1..10 (0 reads as 1).
+int themeNumber(const GameContext& ctx);
+// A theme other than 1 that failed: the "cannot open" pack error, and theme 1
+// in its place (themePack 1, saved so with the next save). The caller reopens.
+void giveWayToThemeOne(GameContext& ctx);
 // The resource buffer and its length.
 const uint8_t* resourceData(const GameContext& ctx);
 int32_t resourceSize(const GameContext& ctx);

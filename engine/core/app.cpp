@@ -17,6 +17,7 @@ const char kVersion[] = "Brovak Game Engine v2.0.224.2011.10.18";
 
 // Read by worker threads, so atomic; the rest belongs to the main thread.
 std::atomic<bool> g_quit{false};
+int g_exitStatus = 0;
 int32_t g_argc = 0;
 char** g_argv = nullptr;
 int32_t g_framePeriod = 0;
@@ -53,6 +54,7 @@ App& App::instance()
 void App::resetGlobals()
 {
     g_quit = false;
+    g_exitStatus = 0;
     g_argc = 0;
     g_argv = nullptr;
     g_framePeriod = 0;
@@ -71,8 +73,18 @@ bool App::init()
 }
 
 void App::quit() { g_quit = true; }
+void App::quitWithStatus(int status)
+{
+    g_exitStatus = status;
+    g_quit = true;
+}
 bool App::quitting() { return g_quit; }
-void App::clearQuit() { g_quit = false; }
+int App::exitStatus() { return g_exitStatus; }
+void App::clearQuit()
+{
+    g_quit = false;
+    g_exitStatus = 0;
+}
 
 void App::sleep(int32_t ms)
 {

@@ -15,14 +15,21 @@ public:
 
     // The singleton; the first call clears the process-wide state.
     static App& instance();
-    // Clears quit flag, argc, argv, frame rate and period, handles, inactive flag.
+    // Clears quit flag and exit status, argc, argv, frame rate and period,
+    // handles, inactive flag.
     static void resetGlobals();
     // Frame rate 60, period 16666 us, seeds rand() with time(). Always true.
     static bool init();
 
     static void quit();
+    // Sets the quit flag, and the status the run loop then ends with: for a
+    // run that ends on a failure its starter should see. Main thread only.
+    static void quitWithStatus(int status);
     static bool quitting();
-    // Only the run loop clears the quit flag, before its init callback.
+    // The status of the run so far: 0 unless quitWithStatus gave another.
+    static int exitStatus();
+    // Clears the quit flag and the status. Only the run loop does it, before
+    // its init callback.
     static void clearQuit();
 
     // Blocks for ms milliseconds; returns at once for 0.
@@ -117,7 +124,8 @@ public:
     using ExitCallback = void (*)();
     // The run loop, with the window code in engine/graphics: creates the window
     // once, calls init, then frames until the quit flag is set, then exit.
-    // 2 without a frame callback, 4 when the window cannot be created, else 0.
+    // 2 without a frame callback, 4 when the window cannot be created, else
+    // the exit status (0 unless quitWithStatus gave another).
     static int run(int argc, char** argv, InitCallback init, FrameCallback frame, ExitCallback exit);
     // Sets the window title (null or empty: unchanged), then runs as run().
     static int runTitled(const char* title, int argc, char** argv, InitCallback init,

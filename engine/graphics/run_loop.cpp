@@ -70,7 +70,7 @@ int App::run(int argc, char** argv, InitCallback init, FrameCallback frame, Exit
     }
     if (exit != nullptr)
         exit();
-    return 0;
+    return exitStatus();
 }
 
 int App::runTitled(const char* title, int argc, char** argv, InitCallback init, FrameCallback frame,

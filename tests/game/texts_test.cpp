@@ -245,6 +245,7 @@ TEST_F(Texts, BrokenThemeOneEndsTheRun)
     // Missing: the read fails.
     EXPECT_FALSE(Game::loadThemeResource(*ctx, "border50x50", true));
     EXPECT_TRUE(App::quitting());
+    EXPECT_EQ(App::exitStatus(), Game::kPackErrorStatus);
     EXPECT_EQ(boxes(), 1);
     // Wrong id: the run ends, but the open pack still delivers.
     App::clearQuit();

@@ -146,6 +146,18 @@ TEST_F(RunLoopTest, SecondRunReusesTheWindowAndClearsQuitBeforeInit)
     EXPECT_EQ(g_rec.deltas.size(), 2u); // the frame that set the quit flag still ran
 }
 
+// A run that ends on a failure ends with the status it was given; the next
+// run starts from 0 again.
+TEST_F(RunLoopTest, QuitWithStatusIsTheRunsResult)
+{
+    struct Failing {
+        static void frame(int32_t) { App::quitWithStatus(3); }
+    };
+    EXPECT_EQ(App::run(0, nullptr, onInit, Failing::frame, onExit), 3);
+    EXPECT_EQ(g_rec.exits, 1) << "the exit callback still runs";
+    EXPECT_EQ(run(), 0);
+}
+
 TEST_F(RunLoopTest, InactiveWindowDrawsNothingAndItsTimeIsNotHandedOn)
 {
     driveClock(true);

@@ -1,35 +1,19 @@
 // dialogs_test.cpp -- the words on a message box's buttons follow the
 // system's language, as the system's own boxes do.
 #include "engine/platform/dialogs.h"
+#include "locale_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
 
 class BoxLabels : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        for (const char* name : kNames)
-            if (const char* value = std::getenv(name))
-                saved_[name] = value;
-    }
-    void TearDown() override
-    {
-        for (const char* name : kNames) {
-            auto it = saved_.find(name);
-            if (it == saved_.end())
-                unsetenv(name);
-            else
-                setenv(name, it->second.c_str(), 1);
-        }
-    }
     static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::map<std::string, std::string> saved_;
+    LocaleEnvironment saved_;
 };
 
 TEST_F(BoxLabels, FollowTheFirstLocaleVariableSet)

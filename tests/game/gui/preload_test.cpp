@@ -4,6 +4,7 @@
 #include "start_up_window.h"
 
 #include "engine/data/pack_reader.h"
+#include "game/finish.h"
 #include "game/preload.h"
 
 #include <cstring>
@@ -124,19 +125,80 @@ TEST_F(Preload, RestartRendersTheNewLanguageWithoutReadingTheCommonPackAgain)
     EXPECT_EQ(boxes(), 0);
 }
 
-// A theme pack that opens but lacks a picture of its first step used to end
-// every start with "Preload error (S#0).": it now gives way to theme 1.
-TEST_F(Preload, ThemeMissingAPictureGivesWayToThemeOne)
+// A theme other than 1 that fails a step, whichever step, by a picture
+// missing or by one that reads but does not decode, is a pack that fails: one
+// box, and theme 1 in its place for every picture, those of the steps already
+// run included; the run goes on, and what it saves starts the next run in
+// theme 1. (The first picture missing used to end every start with "Preload
+// error (S#0)."; a later one left a mixed theme; one that did not decode
+// ended every start.)
+TEST_F(Preload, FailingThemeGivesWayToThemeOneAsAWhole)
 {
     ASSERT_TRUE(copyBuiltPack(dir, 0));
     ASSERT_TRUE(copyBuiltPack(dir, 1));
-    ASSERT_TRUE(writePack(dir, dir.file("pack02.bin"), builtEntries(2, {{"bgGameover-win32", nullptr}})));
-    ctx->gameState.themePack = 2;
-    EXPECT_EQ(runPreload().back(), 100);
-    EXPECT_EQ(boxes(), 1);
-    EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.res"));
-    EXPECT_EQ(ctx->gameState.themePack, 1);
-    EXPECT_FALSE(App::quitting());
+    ASSERT_TRUE(copyBuiltPack(dir, 2));
+    // Pictures of the first step and of two late ones: each must be theme 1's.
+    const struct Picture {
+        TextureSlot slot;
+        const char* entry;
+        int type;
+    } pictures[] = {
+        {TextureSlot::BgGameover, "bgGameover-win32", kJpeg},  // step 0
+        {TextureSlot::Border, "border50x50", kPng},            // step 0
+        {TextureSlot::BgTitle, "bgTitle-win32", kJpeg},        // step 14
+        {TextureSlot::RunningCharacter, "animCharac", kPng},   // step 17
+    };
+    for (const Picture& p : pictures)
+        ASSERT_NE(entrySum(1, p.entry, p.type), entrySum(2, p.entry, p.type)) << p.entry;
+
+    const struct Case {
+        const char* what;
+        const char* entry;
+        const char* bytes;  // null: the entry is removed
+    } cases[] = {
+        {"the first picture missing", "bgGameover-win32", nullptr},
+        {"a late picture missing", "animCharac", nullptr},
+        {"an early picture that does not decode", "border50x50", "\x89PNG\r\n\x1A\n damaged"},
+        {"a late picture that does not decode", "bgTitle-win32", "\xFF\xD8\xFF damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writePack(dir, dir.file("pack02.bin"), builtEntries(2, {{c.entry, c.bytes}})));
+        ctx = std::make_unique<GameContext>();
+        Game::resetSave(*ctx);
+        std::strcpy(ctx->gameState.language, "en");
+        ctx->statistics.featureFlags[valueOf(Feature::Themes) - 1] = 1;
+        ctx->gameState.themePack = 2;
+        App::clearQuit();
+        const int before = boxes();
+
+        // Up to the last step, which uploads (and so releases) the pictures.
+        int32_t progress = Game::preload(*ctx, true, false);
+        for (int calls = 1; progress != 0 && ctx->preloadStep != Game::kPreloadSteps - 1 && calls < 60; ++calls)
+            progress = Game::preload(*ctx, false, false);
+        EXPECT_FALSE(App::quitting());
+        if (ctx->preloadStep != Game::kPreloadSteps - 1) {
+            ADD_FAILURE() << "the preload stopped at step " << ctx->preloadStep << ", progress " << progress;
+            continue;
+        }
+        EXPECT_EQ(boxes(), before + 1);
+        EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.res"));
+        EXPECT_EQ(ctx->gameState.themePack, 1);
+        for (const Picture& p : pictures)
+            EXPECT_EQ(pixelSum(ctx->textures[valueOf(p.slot)]), entrySum(1, p.entry, p.type))
+                << p.entry << " is theme 1's";
+        EXPECT_EQ(Game::preload(*ctx, false, false), 100);
+        std::string id;
+        EXPECT_TRUE(ctx->themeReader.readEntry("id", id));
+        EXPECT_EQ(id, Game::packIdText(1));
+
+        // The save written on the way out: the next run starts in theme 1.
+        Game::finishAndSave(*ctx);
+        auto next = std::make_unique<GameContext>();
+        Game::loadSaveFile(*next);
+        EXPECT_EQ(next->statistics.featureFlags[valueOf(Feature::Themes) - 1], 1) << "the save written";
+        EXPECT_EQ(next->gameState.themePack, 1);
+    }
 }
 
 TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
@@ -175,6 +237,7 @@ TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
         EXPECT_EQ(progress.size(), c.calls) << c.what;
         EXPECT_EQ(progress.back(), 0) << c.what;
         EXPECT_TRUE(App::quitting()) << c.what;
+        EXPECT_EQ(App::exitStatus(), Game::kPackErrorStatus) << c.what;
         EXPECT_EQ(boxes(), before + 1) << c.what;
         const std::string caption = c.caption == "packError" ? Game::text(*ctx, "packError") : c.caption;
         const std::string text = c.text.rfind("packError", 0) == 0 ? Game::text(*ctx, c.text) : c.text;

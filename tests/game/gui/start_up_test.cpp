@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         StartUpWindow::SetUp();
-        Game::setSaveFolder(dir.file(""));
         setenv("TMELQUIST_SERVICE_HOST", service.address().c_str(), 1);
         Game::setFixedKeys(*ctx);
         Game::resetSave(*ctx);
@@ -31,7 +30,6 @@ protected:
     void TearDown() override
     {
         unsetenv("TMELQUIST_SERVICE_HOST");
-        Game::setSaveFolder("");
         StartUpWindow::TearDown();
     }
 
@@ -50,16 +48,6 @@ protected:
         Platform::scriptDialogEvent(Platform::DialogEvent{Platform::DialogEvent::Enter});
     }
 
-    // The checksum of a theme pack's JPEG entry as the preload would load it.
-    static uint64_t entrySum(int pack, const std::string& key)
-    {
-        std::string data;
-        Game::readPackResource(pack, key, data);
-        Texture t;
-        EXPECT_TRUE(t.loadFromMemory(reinterpret_cast<const uint8_t*>(data.data()), uint32_t(data.size()), 1));
-        return pixelSum(t);
-    }
-
     std::string stored;  // the URL-safe record the service keeps
     ServiceServer service{[this](const std::string& request) {
         if (request.rfind("GET /server.php ", 0) == 0)
@@ -75,7 +63,7 @@ TEST_F(StartUp, FirstRunDownloadStartsUpAgainInTheDownloadedTheme)
     for (int n : {0, 1, 3})
         ASSERT_TRUE(copyBuiltPack(dir, n));
     const std::string background = "bgGameover-win32";  // read by the preload's first step
-    ASSERT_NE(entrySum(1, background), entrySum(3, background));
+    ASSERT_NE(entrySum(1, background, kJpeg), entrySum(3, background, kJpeg));
 
     // The save kept online: an identity and theme 3.
     {
@@ -100,7 +88,7 @@ TEST_F(StartUp, FirstRunDownloadStartsUpAgainInTheDownloadedTheme)
     EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "netGet.ok"));
     EXPECT_EQ(ctx->gameState.themePack, 3);
     EXPECT_EQ(ctx->preloadStep, 1);
-    EXPECT_EQ(pixelSum(ctx->textures[valueOf(TextureSlot::BgGameover)]), entrySum(3, background))
+    EXPECT_EQ(pixelSum(ctx->textures[valueOf(TextureSlot::BgGameover)]), entrySum(3, background, kJpeg))
         << "the first step's picture comes from the downloaded theme";
     std::string id;
     EXPECT_TRUE(ctx->themeReader.readEntry("id", id));
