@@ -24,8 +24,10 @@ bool recordWouldLoad(const std::string& cipherText);
 // is empty; always leaves a usable record. An invalid record gives the
 // defaults; when the file was the source it is kept as "save.bin.bad" (with a
 // line in "log.txt") and the defaults are written in its place. A file that
-// cannot be read for want of memory ends the run and is never written over.
-// Ends by rebuilding the high-score tables.
+// cannot be read for want of memory ends the run, and a damaged one that
+// cannot be kept aside leaves the run on the defaults in memory (the log
+// says why): neither is ever written over. Ends by rebuilding the high-score
+// tables.
 void loadSave(GameContext& ctx, std::string& buffer);
 // loadSave with an empty buffer: the load at start.
 void loadSaveFile(GameContext& ctx);
