@@ -13,6 +13,7 @@
 #include "game/random.h"
 #include "game/save_file.h"
 #include "game/texts.h"
+#include "game/web_service.h"
 
 #include <cstring>
 
@@ -209,6 +210,10 @@ void mainMenu(GameContext& ctx, bool draw)
         drawMenu(ctx, list, shownSubmenu(ctx));
         return;
     }
+    // The server message shown under the tips speaks the game's language:
+    // after a change it is asked for again, once, in the new one.
+    if (serverMessageStale(ctx))
+        fetchServerMessage(ctx);
     if (keyPressed(ctx, GameKey::Back)) {
         if (shownSubmenu(ctx) != 0) {
             currentSubmenu() = 0;

@@ -127,8 +127,10 @@ void downloadSucceeded(GameContext& ctx)
     std::string fromFile;
     loadSave(ctx, fromFile);
     // The downloaded save may speak another language: the next lookup
-    // reads the table of the save's own.
+    // reads the table of the save's own, and the server message is asked
+    // for again in it.
     ctx.texts.clear();
+    fetchServerMessage(ctx);
     // The start-up runs again in the downloaded save's theme: its pack is
     // opened now, so that everything the preload reads comes from it.
     loadThemeResource(ctx, "", true);

@@ -42,10 +42,8 @@ protected:
     {
         ctx->screen = GameScreen::DownloadEnter;
         for (int i = 0; i < 1000 && (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download);
-             ++i) {
-            Game::queryKey(*ctx, GameKey::Back, true, true);
-            Game::advanceFrame(*ctx);
-        }
+             ++i)
+            step();
     }
     std::string lastBox() { return Platform::scriptedView().boxText; }
     std::string saveDate() { return std::string(ctx->gameState.saveDate, 14); }
@@ -244,6 +242,36 @@ TEST_F(SaveTransferTest, DownloadFromTheMenuSpeaksTheDownloadedLanguage)
     EXPECT_EQ(lastBox(), "Your save has been downloaded.");
     EXPECT_NE(Game::text(*ctx, "netGet.ok"), french);
     Game::setPackFolder("");
+}
+
+// The server message under the menu's tips speaks the game's language: a
+// download that brings another language asks for it again in that one.
+TEST_F(SaveTransferTest, DownloadThatChangesTheLanguageAsksForTheServerMessageInIt)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* message;
+    } cases[] = {{"fr", "en", "Hello"}, {"en", "fr", "Bonjour"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " to " + c.after);
+        ctx->serviceHost.clear();
+        ctx->serverMessage.clear();
+        std::strcpy(ctx->gameState.language, c.after);
+        std::string record;
+        Game::serializeSave(*ctx, record, true);
+        std::strcpy(ctx->gameState.language, c.before);
+        Game::discoverService(*ctx);
+        Game::fetchServerMessage(*ctx);
+        ASSERT_NE(ctx->serverMessage, c.message);
+
+        ctx->gameState.lastRequestTime = 0;
+        answer("get", framed("ok:" + servicePayload("..20261212103000" + record + "..")));
+        downloadFromTheMenu();
+        EXPECT_EQ(lastBox(), "netGet.ok");
+        EXPECT_STREQ(ctx->gameState.language, c.after);
+        EXPECT_EQ(ctx->serverMessage, c.message);
+    }
 }
 
 TEST_F(SaveTransferTest, DownloadAnswersThatKeepTheLocalSave)
