@@ -124,8 +124,13 @@ void uploadAnswered(GameContext& ctx, std::string& answer)
 
 void downloadSucceeded(GameContext& ctx)
 {
-    std::string fromFile;
-    loadSave(ctx, fromFile);
+    // The save is read back from its own record, as "save.bin" should now
+    // hold it: a file that could not take it, or holds a damaged save that
+    // may not be written over, must not decide what the game runs on.
+    std::string record;
+    serializeSave(ctx, record, false);
+    if (!record.empty())
+        loadSave(ctx, record);
     // The downloaded save may speak another language: the next lookup
     // reads the table of the save's own, and the server message is asked
     // for again in it.

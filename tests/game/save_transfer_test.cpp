@@ -12,6 +12,7 @@
 #include "engine/platform/fake/dialogs.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -195,6 +196,48 @@ TEST_F(SaveTransferTest, DownloadOfNoStoredSaveKeepsTheLocalOneUnlessOnAFirstRun
             EXPECT_TRUE(TempDir::read(Game::saveFilePath()) == before) << "the local save is untouched";
             EXPECT_EQ(ctx->screen, GameScreen::Download) << "no start-up again";
         }
+    }
+}
+
+// A successful download is installed even where "save.bin" cannot take it:
+// the record in memory is the downloaded one, and a damaged file the game
+// could not keep aside is still not written over.
+TEST_F(SaveTransferTest, DownloadIsInstalledWhereTheFileCannotTakeIt)
+{
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged file that cannot be kept" : "file that cannot be replaced");
+        TempDir folder;
+        Game::setSaveFolder(folder.file(""));
+        const std::string path = Game::saveFilePath();
+        if (damaged) {
+            TempDir::write(path, "damaged");
+            std::filesystem::create_directories(path + ".bad/inside");
+            Game::loadSaveFile(*ctx);  // kept where it is, defaults in memory
+        } else {
+            Game::resetSave(*ctx);
+            std::strcpy(ctx->gameState.nickname, "Alice");
+            Game::writeSave(*ctx);
+            std::filesystem::create_directory(path + ".new");  // no new file can be made
+        }
+        const std::string file = TempDir::read(path);
+
+        GameContext online;
+        Game::resetSave(online);
+        std::strcpy(online.gameState.nickname, "Bob");
+        online.statistics.quads = 42;
+        online.gameState.saveId = 7;
+        std::string record;
+        Game::serializeSave(online, record, true);
+        ctx->gameState.lastRequestTime = 0;
+        answer("get", framed("ok:" + servicePayload("..20261212103000" + record + "..")));
+        download();
+        EXPECT_EQ(lastBox(), "netGet.ok");
+        EXPECT_STREQ(ctx->gameState.nickname, "Bob");
+        EXPECT_EQ(ctx->statistics.quads, 42u);
+        EXPECT_EQ(ctx->gameState.saveId, 7u);
+        EXPECT_EQ(saveDate(), "20261212103000");
+        EXPECT_TRUE(TempDir::read(path) == file) << "the file stays as it was";
+        Game::setSaveFolder(saveDir.file(""));
     }
 }
 
