@@ -23,6 +23,7 @@ namespace {
 
 constexpr size_t kFieldTextMax = 31;  // characters of a 32-byte text field (password, nickname)
 constexpr long kLargestSaveFile = 3999;
+constexpr GameStatistics kNoStatistics{};
 
 std::string& saveFolderSetting()
 {
@@ -249,6 +250,18 @@ void resetSave(GameContext& ctx)
     std::memcpy(s.stateTag, kStateTag, sizeof s.stateTag);
     s.normalMode = 1;
     s.noGameToContinue = 1;
+}
+
+bool saveHasProgress(const GameContext& ctx)
+{
+    // The running time counts on every screen, the language choice included.
+    GameStatistics played = ctx.statistics;
+    played.runningSeconds = 0;
+    const GameState& s = ctx.gameState;
+    const auto mine = [](const HighScoreEntry& e) { return e.origin == 'U'; };
+    return std::memcmp(&played, &kNoStatistics, sizeof played) != 0 || s.bestNormal != 0 || s.bestMini != 0 ||
+           s.score != 0 || s.noGameToContinue == 0 || std::any_of(ctx.normalScores, ctx.normalScores + 10, mine) ||
+           std::any_of(ctx.miniScores, ctx.miniScores + 10, mine);
 }
 
 void serializeSave(GameContext& ctx, std::string& out, bool urlSafe)

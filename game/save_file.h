@@ -33,6 +33,10 @@ void loadSave(GameContext& ctx, std::string& buffer);
 void loadSaveFile(GameContext& ctx);
 // Installs the default record in the context (the password is not touched).
 void resetSave(GameContext& ctx);
+// Whether the save holds anything play leaves: a game, play time, a locked
+// piece, a row, a feature or challenge, a score, a game to continue, an
+// entry of the player's. The running time and the settings are no progress.
+bool saveHasProgress(const GameContext& ctx);
 
 // The player's password, kept enciphered for the run. clear empties it
 // first; a password of 1 to 31 characters replaces it; any other leaves it.

@@ -226,6 +226,43 @@ TEST_F(SaveFile, DamagedFileThatCannotBeKeptAsideStaysWhereItIs)
     }
 }
 
+// What counts as progress, which an answer of the service may never drop:
+// whatever play leaves; not the running time nor the settings.
+TEST_F(SaveFile, ProgressIsWhatPlayLeaves)
+{
+    struct Case {
+        const char* what;
+        std::function<void(GameContext&)> change;
+        bool progress;
+    } cases[] = {
+        {"defaults", [](GameContext&) {}, false},
+        {"running time, language, pad, nickname",
+         [](GameContext& c) {
+             c.statistics.runningSeconds = 900;
+             std::strcpy(c.gameState.language, "fr");
+             c.gameState.padSettings.joystick = 1;
+             std::strcpy(c.gameState.nickname, "Ada");
+             c.gameState.lastRequestTime = 40;
+         },
+         false},
+        {"a normal game", [](GameContext& c) { c.statistics.normalGames = 1; }, true},
+        {"a mini game", [](GameContext& c) { c.statistics.miniGames = 1; }, true},
+        {"play time", [](GameContext& c) { c.statistics.miniPlaySeconds = 3; }, true},
+        {"a locked piece", [](GameContext& c) { c.statistics.normalBlocks[6] = 1; }, true},
+        {"a feature", [](GameContext& c) { c.statistics.featureFlags[3] = 1; }, true},
+        {"a challenge", [](GameContext& c) { c.statistics.challengeFlags[11] = 1; }, true},
+        {"a best score", [](GameContext& c) { c.gameState.bestMini = 10; }, true},
+        {"a score", [](GameContext& c) { c.gameState.score = 10; }, true},
+        {"a game to continue", [](GameContext& c) { c.gameState.noGameToContinue = 0; }, true},
+        {"the player's table entry", [](GameContext& c) { c.miniScores[9].origin = 'U'; }, true},
+    };
+    for (const Case& c : cases) {
+        Game::resetSave(*ctx);
+        c.change(*ctx);
+        EXPECT_EQ(Game::saveHasProgress(*ctx), c.progress) << c.what;
+    }
+}
+
 TEST_F(SaveFile, SaveUnreadForWantOfMemoryIsNeverWrittenOver)
 {
     SaveRecord record = sampleRecord();
