@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -196,7 +197,7 @@ TEST_F(WebServiceTest, ServerMessageAsksInThePlayersLanguage)
 // another; a failed ask leaves none rather than the old one.
 TEST_F(WebServiceTest, ServerMessageOfAnotherLanguageIsAskedAgain)
 {
-    bool answering = true;
+    std::atomic<bool> answering{true};  // read by the server's thread
     ServiceServer server([&](const std::string& request) {
         const bool french = request.find("&lng=fr ") != std::string::npos;
         return Reply{ServiceServer::http(answering ? "-=[" + servicePlain(french ? "Bonjour" : "Hello") + "]=-"
