@@ -45,6 +45,7 @@ struct GameContext : SaveBlocks {
     IniTable texts;                         // localized texts; empty until first looked up
     std::string serviceHost;
     std::string serverMessage;
+    std::string serverMessageLanguage;      // the language code the message was asked in
     bool testMode = false;                  // hidden modes: never saved
     bool freezeUnlocked = false;
     uint8_t keyCodes[kGameKeyCount] = {};   // virtual-key code of each GameKey

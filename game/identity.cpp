@@ -29,6 +29,11 @@ void setNickname(GameContext& ctx, std::string name)
     std::memcpy(ctx.gameState.nickname, name.data(), name.size());
 }
 
+std::string nicknameOf(const GameState& state)
+{
+    return std::string(state.nickname, strnlen(state.nickname, sizeof state.nickname));
+}
+
 // Whether the player asks to stop waiting: the window's messages are taken
 // in, since no frame runs, and Back is read afresh.
 bool backPressed(GameContext& ctx)
@@ -53,17 +58,22 @@ void downloadNow(GameContext& ctx)
 
 void identityDialog(GameContext& ctx)
 {
-    const bool firstRun = ctx.gameState.identitySet == 0;
+    GameState& state = ctx.gameState;
+    const std::string previous = nicknameOf(state);
+    const bool firstRun = state.identitySet == 0;
     if (firstRun) {
         App::infoBox(text(ctx, "newSave"), text(ctx, "newSave.nick"));
         setNickname(ctx, text(ctx, "defName"));
     }
-    const GameState& state = ctx.gameState;
-    const std::string current(state.nickname, strnlen(state.nickname, sizeof state.nickname));
-    std::string nickname = App::inputDialog(kMaxIdentityChars, current, text(ctx, "newSave.nick.title"));
+    std::string nickname = App::inputDialog(kMaxIdentityChars, nicknameOf(state), text(ctx, "newSave.nick.title"));
     if (nickname.empty())
         return;
     setNickname(ctx, nickname);
+    // The date of the save kept online is the previous nickname's: under
+    // this one nothing is saved online yet. The save keeps its number, by
+    // which the service orders a nickname's uploads.
+    if (nicknameOf(state) != previous)
+        std::memset(state.saveDate, 0, sizeof state.saveDate);
 
     if (firstRun)
         App::infoBox(text(ctx, "newSave"), text(ctx, "newSave.pwd"));

@@ -12,9 +12,12 @@
 #include "game/progress.h"
 #include "game/random.h"
 #include "game/save_file.h"
+#include "game/save_transfer.h"
 #include "game/texts.h"
+#include "game/web_service.h"
 
 #include <cstring>
+#include <string>
 
 namespace Game {
 namespace {
@@ -84,6 +87,12 @@ void startGame(GameContext& ctx, MenuEntry entry)
     writeSave(ctx);
 }
 
+// What the save line tells: the date of the save kept online, or none.
+std::string saveLineState(const GameContext& ctx)
+{
+    return savedOnline(ctx) ? std::string(ctx.gameState.saveDate, sizeof ctx.gameState.saveDate) : std::string();
+}
+
 void perform(GameContext& ctx, MenuEntry entry)
 {
     switch (entry) {
@@ -123,9 +132,14 @@ void perform(GameContext& ctx, MenuEntry entry)
         break;
     case MenuEntry::OnlineSet: ctx.screen = GameScreen::UploadEnter; break;
     case MenuEntry::OnlineGet: ctx.screen = GameScreen::DownloadEnter; break;
-    case MenuEntry::OnlineId:
+    case MenuEntry::OnlineId: {
+        const std::string before = saveLineState(ctx);
         identityDialog(ctx);
+        // Another nickname is not saved online: the save line is drawn again.
+        if (ctx.screen == GameScreen::Menu && saveLineState(ctx) != before)
+            ctx.screen = GameScreen::MenuEnter;
         break;
+    }
     case MenuEntry::Quit:
         if (App::messageBox(text(ctx, "quit.title"), text(ctx, "quit.msg"), true))
             App::quit();
@@ -209,6 +223,10 @@ void mainMenu(GameContext& ctx, bool draw)
         drawMenu(ctx, list, shownSubmenu(ctx));
         return;
     }
+    // The server message shown under the tips speaks the game's language:
+    // after a change it is asked for again, once, in the new one.
+    if (serverMessageStale(ctx))
+        fetchServerMessage(ctx);
     if (keyPressed(ctx, GameKey::Back)) {
         if (shownSubmenu(ctx) != 0) {
             currentSubmenu() = 0;

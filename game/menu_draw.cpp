@@ -98,8 +98,11 @@ void prepareTip(GameContext& ctx, Tip& t)
     t.tipNumber = t.tipNumber + 1 > kTipCount ? 1 : uint16_t(t.tipNumber + 1);
     std::string line = text(ctx, "menu.float." + std::to_string(t.tipNumber));
     TextCanvas canvas(ctx.font, kTipCanvasWidth, kTipCanvasHeight);
-    if (!ctx.serverMessage.empty())
-        line += "\n" + serverLine(ctx, canvas);
+    if (!ctx.serverMessage.empty()) {
+        // Appended in two steps: the one concatenation gives a false -Wrestrict alarm in release.
+        line += '\n';
+        line += serverLine(ctx, canvas);
+    }
     t.tipWidth = uint32_t(canvas.measure(line, kTipTextSize / 2));
     canvas.shadowed(line, kTipTextSize, 0, kShadow, kShadow, 0);
     canvas.into(t.tipTexture);

@@ -13,6 +13,7 @@
 #include "game/texts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr size_t kFieldTextMax = 31;  // characters of a 32-byte text field (password, nickname)
 constexpr long kLargestSaveFile = 3999;
+constexpr GameStatistics kNoStatistics{};
 
 std::string& saveFolderSetting()
 {
@@ -30,8 +32,9 @@ std::string& saveFolderSetting()
 }
 
 // Set while "save.bin" holds a record this run could not read for want of
-// memory: the file is then the only copy of the player's progress, and
-// nothing of this run may be written over it.
+// memory, or a damaged one it could not keep aside: the file is then the
+// only copy of the player's progress, and nothing of this run may be written
+// over it.
 bool& saveFileHeld()
 {
     static bool held = false;
@@ -44,22 +47,36 @@ std::string saveFolder()
     return folder.empty() ? App::directory() : folder;
 }
 
-// One line of diagnostics in "log.txt" beside the save.
-void logLine(const char* line)
+// One line of diagnostics in "log.txt" beside the save; where that cannot be
+// written (a read-only folder), on the standard output instead.
+void logLine(const std::string& line)
 {
+    const std::string path = saveFolder() + "log.txt";
+    FILE* probe = std::fopen(path.c_str(), "a");
+    if (probe)
+        std::fclose(probe);
     Log log;
-    log.setOutput(true, (saveFolder() + "log.txt").c_str());
-    log.write("%s\n", line);
+    log.setOutput(probe != nullptr, path.c_str());
+    log.write("%s\n", line.c_str());
 }
 
 // A file that failed its checks is kept as "save.bin.bad" (the latest one
 // only) before the defaults take its place, so the player's progress can
-// still be recovered from it.
-void keepDamagedSave()
+// still be recovered from it. False when it is there but cannot be kept: it
+// is then the only copy, and nothing may be written over it.
+bool keepDamagedSave()
 {
     const std::string path = saveFilePath();
-    if (std::rename(path.c_str(), (path + ".bad").c_str()) == 0)
+    if (std::rename(path.c_str(), (path + ".bad").c_str()) == 0) {
         logLine("\"save.bin\" failed its checks: kept as \"save.bin.bad\", defaults written in its place.");
+        return true;
+    }
+    const int error = errno;
+    if (error == ENOENT)
+        return true;  // no file: nothing to keep
+    logLine(std::string("\"save.bin\" failed its checks and cannot be kept as \"save.bin.bad\" (") +
+            std::strerror(error) + "): it stays as it is, and the game runs on the defaults without saving.");
+    return false;
 }
 
 // The enciphered password, never the plain one.
@@ -235,6 +252,18 @@ void resetSave(GameContext& ctx)
     s.noGameToContinue = 1;
 }
 
+bool saveHasProgress(const GameContext& ctx)
+{
+    // The running time counts on every screen, the language choice included.
+    GameStatistics played = ctx.statistics;
+    played.runningSeconds = 0;
+    const GameState& s = ctx.gameState;
+    const auto mine = [](const HighScoreEntry& e) { return e.origin == 'U'; };
+    return std::memcmp(&played, &kNoStatistics, sizeof played) != 0 || s.bestNormal != 0 || s.bestMini != 0 ||
+           s.score != 0 || s.noGameToContinue == 0 || std::any_of(ctx.normalScores, ctx.normalScores + 10, mine) ||
+           std::any_of(ctx.miniScores, ctx.miniScores + 10, mine);
+}
+
 void serializeSave(GameContext& ctx, std::string& out, bool urlSafe)
 {
     out.clear();
@@ -322,8 +351,10 @@ void loadSave(GameContext& ctx, std::string& buffer)
     } else {
         resetSave(ctx);
         if (fromFile) {
-            keepDamagedSave();
-            writeSave(ctx);
+            if (keepDamagedSave())
+                writeSave(ctx);
+            else
+                saveFileHeld() = true;
             wipe(buffer);
         }
     }

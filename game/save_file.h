@@ -24,13 +24,19 @@ bool recordWouldLoad(const std::string& cipherText);
 // is empty; always leaves a usable record. An invalid record gives the
 // defaults; when the file was the source it is kept as "save.bin.bad" (with a
 // line in "log.txt") and the defaults are written in its place. A file that
-// cannot be read for want of memory ends the run and is never written over.
-// Ends by rebuilding the high-score tables.
+// cannot be read for want of memory ends the run, and a damaged one that
+// cannot be kept aside leaves the run on the defaults in memory (the log
+// says why): neither is ever written over. Ends by rebuilding the high-score
+// tables.
 void loadSave(GameContext& ctx, std::string& buffer);
 // loadSave with an empty buffer: the load at start.
 void loadSaveFile(GameContext& ctx);
 // Installs the default record in the context (the password is not touched).
 void resetSave(GameContext& ctx);
+// Whether the save holds anything play leaves: a game, play time, a locked
+// piece, a row, a feature or challenge, a score, a game to continue, an
+// entry of the player's. The running time and the settings are no progress.
+bool saveHasProgress(const GameContext& ctx);
 
 // The player's password, kept enciphered for the run. clear empties it
 // first; a password of 1 to 31 characters replaces it; any other leaves it.

@@ -124,11 +124,18 @@ void uploadAnswered(GameContext& ctx, std::string& answer)
 
 void downloadSucceeded(GameContext& ctx)
 {
-    std::string fromFile;
-    loadSave(ctx, fromFile);
+    // The save is read back from its own record, as "save.bin" should now
+    // hold it: a file that could not take it, or holds a damaged save that
+    // may not be written over, must not decide what the game runs on.
+    std::string record;
+    serializeSave(ctx, record, false);
+    if (!record.empty())
+        loadSave(ctx, record);
     // The downloaded save may speak another language: the next lookup
-    // reads the table of the save's own.
+    // reads the table of the save's own, and the server message is asked
+    // for again in it.
     ctx.texts.clear();
+    fetchServerMessage(ctx);
     // The start-up runs again in the downloaded save's theme: its pack is
     // opened now, so that everything the preload reads comes from it.
     loadThemeResource(ctx, "", true);
@@ -136,10 +143,37 @@ void downloadSucceeded(GameContext& ctx)
     box(ctx, "netGet.title", text(ctx, "netGet.ok"));
 }
 
-// What a download does when the service holds nothing for the nickname.
-enum class NothingStored { KeepLocalSave, StartFresh };
+// What a download does when the service holds nothing for the nickname: keep
+// the local save, or start a fresh one when the local save holds no progress.
+enum class NothingStored { KeepLocalSave, FreshWithoutProgress };
 
-void downloadAnswered(GameContext& ctx, std::string& answer, NothingStored nothingStored)
+// Nothing stored online for the nickname. No progress is ever dropped for
+// it: the save stays as it is, not saved online (a date of another time or
+// nickname goes), but numbered so that it may be uploaded. Only a save
+// without progress may start afresh under the nickname, in the language and
+// with the pad the player has set.
+void nothingStored(GameContext& ctx, const std::string& payload, NothingStored rule)
+{
+    GameState& s = ctx.gameState;
+    if (rule == NothingStored::KeepLocalSave || saveHasProgress(ctx)) {
+        std::memset(s.saveDate, 0, sizeof s.saveDate);
+        s.saveId = std::max<uint32_t>(s.saveId, 1);
+        box(ctx, "netGet.title", text(ctx, "netGet.empty"));
+        return;
+    }
+    const GameState kept = s;
+    resetSave(ctx);
+    std::memcpy(s.nickname, kept.nickname, sizeof s.nickname);
+    std::memcpy(s.language, kept.language, sizeof s.language);
+    s.padSettings = kept.padSettings;
+    s.identitySet = 1;
+    s.saveId = 1;
+    setSaveDate(ctx, payload);
+    writeSave(ctx);
+    downloadSucceeded(ctx);
+}
+
+void downloadAnswered(GameContext& ctx, std::string& answer, NothingStored nothingStoredRule)
 {
     std::string status;
     const char* caption = "netGet.title";
@@ -148,20 +182,8 @@ void downloadAnswered(GameContext& ctx, std::string& answer, NothingStored nothi
         box(ctx, caption, text(ctx, "net." + status));
     } else if (parsed && status == "versionError") {
         box(ctx, caption, versionMessage(ctx, answer));
-    } else if (parsed && status == "empty" && answer.size() == kDatePayloadBytes &&
-               nothingStored == NothingStored::KeepLocalSave) {
-        // An empty place online is no reason to drop the player's progress.
-        box(ctx, caption, text(ctx, "netGet.empty"));
     } else if (parsed && status == "empty" && answer.size() == kDatePayloadBytes) {
-        char nickname[sizeof ctx.gameState.nickname];
-        std::memcpy(nickname, ctx.gameState.nickname, sizeof nickname);
-        resetSave(ctx);
-        std::memcpy(ctx.gameState.nickname, nickname, sizeof nickname);
-        ctx.gameState.identitySet = 1;
-        ctx.gameState.saveId = 1;
-        setSaveDate(ctx, answer);
-        writeSave(ctx);
-        downloadSucceeded(ctx);
+        nothingStored(ctx, answer, nothingStoredRule);
     } else if (parsed && status == "ok" && answer.size() > kDatePayloadBytes) {
         std::string record = answer.substr(kDateOffset + kDateBytes, answer.size() - kDatePayloadBytes);
         fromUrlSafe(record);
@@ -186,7 +208,7 @@ void menuDownloadAnswered(GameContext& ctx, std::string& answer)
 
 void firstDownloadAnswered(GameContext& ctx, std::string& answer)
 {
-    downloadAnswered(ctx, answer, NothingStored::StartFresh);
+    downloadAnswered(ctx, answer, NothingStored::FreshWithoutProgress);
 }
 
 // A later step of either exchange: receive while the connection is open,
@@ -218,6 +240,11 @@ bool download(GameContext& ctx, bool first, void (*answered)(GameContext&, std::
 }
 
 } // namespace
+
+bool savedOnline(const GameContext& ctx)
+{
+    return ctx.gameState.saveId != 0 && ctx.gameState.saveDate[0] != '\0';
+}
 
 std::string uploadText(GameContext& ctx)
 {

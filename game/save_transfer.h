@@ -15,12 +15,18 @@ bool uploadSave(GameContext& ctx, bool first);
 // The same for the download. Its success installs the stored save, writes
 // "save.bin", opens the save's theme pack and sends the game back to its
 // start-up screen. When nothing is stored for the nickname, the local save
-// is kept and the player told so.
+// is kept and the player told so; it is then not saved online, but may be
+// uploaded.
 bool downloadSave(GameContext& ctx, bool first);
 // The download offered by the first-run dialog: the same, except that when
-// nothing is stored a fresh save starts under the nickname (the local save
-// is the default one anyway).
+// nothing is stored and the local save holds no progress, a fresh save
+// starts under the nickname (with the player's language and pad).
 bool downloadFirstSave(GameContext& ctx, bool first);
+
+// Whether the save is kept online under the nickname: it has been stored
+// (a number) and the service's date of it is known. A download that finds
+// nothing, or another nickname, leaves the number without a date.
+bool savedOnline(const GameContext& ctx);
 
 // The readable lines of an upload, before they are enciphered.
 std::string uploadText(GameContext& ctx);

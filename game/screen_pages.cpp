@@ -6,6 +6,7 @@
 #include "engine/graphics/texture.h"
 #include "game/context.h"
 #include "game/entry.h"
+#include "game/save_transfer.h"
 #include "game/screen_draw.h"
 #include "game/text_canvas.h"
 #include "game/texts.h"
@@ -79,7 +80,7 @@ Texture& pageTexture()
 std::string saveLine(GameContext& ctx)
 {
     const GameState& s = ctx.gameState;
-    if (s.saveId == 0)
+    if (!savedOnline(ctx))
         return text(ctx, "menu.saveOffline");
     const char* d = s.saveDate;  // YYYYMMDDhhmmss
     const bool dayFirst = std::strcmp(s.language, "fr") == 0;
@@ -94,7 +95,7 @@ void renderSaveLine(GameContext& ctx)
     TextCanvas c(ctx.font, 512, 64);
     const std::string line = saveLine(ctx);
     c.put(line, 24, 0, 4, 0x000000);
-    c.putGradient(line, 24, 4, 0, ctx.gameState.saveId == 0 ? 0xFF0000 : 0x00FF00);
+    c.putGradient(line, 24, 4, 0, savedOnline(ctx) ? 0x00FF00 : 0xFF0000);
     c.into(scratch(ctx));
 }
 

@@ -35,6 +35,14 @@ void exchangeChars(std::string& text, const char from[3], const char to[3])
     }
 }
 
+// The code the server message is asked in: the two letters of the language,
+// or none.
+std::string messageLanguage(const GameContext& ctx)
+{
+    const char* language = ctx.gameState.language;
+    return strnlen(language, sizeof ctx.gameState.language) == 2 ? std::string(language, 2) : std::string();
+}
+
 // A host text that would break the request line it is written into.
 bool breaksHeader(const std::string& host)
 {
@@ -84,14 +92,20 @@ void discoverService(GameContext& ctx)
     ctx.serviceHost = rest;
 }
 
+bool serverMessageStale(const GameContext& ctx)
+{
+    return !ctx.serverMessage.empty() && ctx.serverMessageLanguage != messageLanguage(ctx);
+}
+
 void fetchServerMessage(GameContext& ctx)
 {
-    if (ctx.serviceHost.empty() || !ctx.serverMessage.empty())
-        return;
+    if (ctx.serviceHost.empty() || (!ctx.serverMessage.empty() && !serverMessageStale(ctx)))
+        return;  // no service, or the message is held in the game's language
+    ctx.serverMessage.clear();
+    ctx.serverMessageLanguage = messageLanguage(ctx);
     std::string url = ctx.serviceHost + "/?do=tmService&mode=msg";
-    const char* language = ctx.gameState.language;
-    if (strnlen(language, sizeof ctx.gameState.language) == 2)
-        url += std::string("&lng=") + std::string(language, 2);
+    if (!ctx.serverMessageLanguage.empty())
+        url += "&lng=" + ctx.serverMessageLanguage;
     std::string response;
     HttpClient::request(url, response, "", "", kMessageTimeoutMs);
     if (!parseServiceResponse(response, ctx.serverMessage))

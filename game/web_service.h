@@ -33,8 +33,12 @@ std::string hostName(const GameContext& ctx, bool useService);
 // host is known yet; the host is the text between "<server>" and "</server>".
 void discoverService(GameContext& ctx);
 // Fetches the server message (blocking, up to 1 s) when the service host is
-// known and no message is held yet.
+// known and no message is held yet, or the one held was asked in another
+// language than the game speaks now; a failed fetch then leaves none.
 void fetchServerMessage(GameContext& ctx);
+// Whether a message is held that was asked in another language than the
+// game speaks now (the player chose another, or a download brought one).
+bool serverMessageStale(const GameContext& ctx);
 
 // Puts the POST head for the service host in front of body.
 void buildPostRequest(const GameContext& ctx, std::string& body, const std::string& path);

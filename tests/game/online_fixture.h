@@ -1,21 +1,28 @@
 // online_fixture.h -- a game context, its "save.bin" in a folder of the test,
 // talking to a loopback stand-in of the web service that names itself as the
-// service host, answers the message, and answers the set, get and rank
-// requests as the test tells it.
+// service host, answers the message (in French when asked so, else in
+// English), and answers the set, get and rank requests as the test tells it.
 #pragma once
+#include "engine/core/raw_input.h"
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
 #include "engine/platform/fake/dialogs.h"
 #include "game/context.h"
 #include "game/game_key.h"
+#include "game/keys.h"
 #include "game/save_file.h"
+#include "game/screen_machine.h"
+#include "game/texts.h"
 #include "game/web_service.h"
+#include "pack_files.h"
 #include "service_server.h"
 #include "tests/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -65,6 +72,19 @@ inline std::string decipherField(std::string text)
     return text;
 }
 
+// Runs one frame of the game (`run`) with these keyboard keys pressed as it
+// begins, on a fresh answer cache, and released after it.
+template <typename Run>
+void frameWithKeys(GameContext& ctx, std::initializer_list<GameKey> keys, Run run)
+{
+    for (GameKey k : keys)
+        Input::setKey(ctx.keyCodes[valueOf(k)], true);
+    Game::queryKey(ctx, GameKey::Back, true, true);
+    run();
+    for (GameKey k : keys)
+        Input::setKey(ctx.keyCodes[valueOf(k)], false);
+}
+
 class OnlineFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,13 +92,42 @@ protected:
         Platform::scriptDialogs(true);
         Game::setSaveFolder(saveDir.file(""));
         ctx = std::make_unique<GameContext>();
+        Game::setFixedKeys(*ctx);
         setenv("TMELQUIST_SERVICE_HOST", service.address().c_str(), 1);
     }
     void TearDown() override
     {
         unsetenv("TMELQUIST_SERVICE_HOST");
+        Game::setPackFolder("");
         Game::setSaveFolder("");
         Platform::scriptDialogs(false);
+    }
+
+    // The game speaks language ("fr" or "en") with the texts of the built
+    // common pack, in theme 1 (which a download's start-up again opens).
+    void speak(const char* language)
+    {
+        if (!TempDir::exists(packs.file("pack00.bin"))) {
+            ASSERT_TRUE(copyBuiltPack(packs, 0));
+            ASSERT_TRUE(copyBuiltPack(packs, 1));
+        }
+        Game::setPackFolder(packs.file(""));
+        std::strcpy(ctx->gameState.language, language);
+        ctx->texts.clear();
+    }
+    // The text of key in language, as a game speaking it reads it.
+    std::string textIn(const char* language, const std::string& key)
+    {
+        GameContext reader;
+        std::strcpy(reader.gameState.language, language);
+        return Game::text(reader, key);
+    }
+    // One frame of the screen machine (without its drawing) with these keys
+    // pressed as it begins and released after it; the screen it leaves.
+    GameScreen step(std::initializer_list<GameKey> keys = {})
+    {
+        frameWithKeys(*ctx, keys, [&] { Game::advanceFrame(*ctx); });
+        return ctx->screen;
     }
 
     // What the service answers to a request of this mode ("set", "get", "rank").
@@ -115,6 +164,7 @@ protected:
     }
 
     TempDir saveDir;  // "save.bin" of the test
+    TempDir packs;    // the common pack, for a test that speaks a language
     WorkingFolder workingFolder{saveDir.file("")};  // no common pack: texts show their keys
     std::unique_ptr<GameContext> ctx;
     std::mutex mutex_;
@@ -126,6 +176,8 @@ private:
     {
         if (request.rfind("GET /server.php ", 0) == 0)
             return Reply{ServiceServer::http("<server>" + service.address() + "</server>")};
+        if (request.rfind("GET /?do=tmService&mode=msg&lng=fr ", 0) == 0)
+            return Reply{framed(servicePlain("Bonjour"))};
         if (request.rfind("GET /?do=tmService&mode=msg", 0) == 0)
             return Reply{framed(servicePlain("Hello"))};
         std::lock_guard<std::mutex> lock(mutex_);

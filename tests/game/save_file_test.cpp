@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -164,6 +165,102 @@ TEST_F(SaveFile, DamagedFileIsKeptOnceAndTheLogSaysSo)
     Game::loadSaveFile(*ctx);
     EXPECT_FALSE(TempDir::exists(path() + ".bad"));
     EXPECT_EQ(TempDir::read(log), text);
+}
+
+// A damaged file that cannot be kept aside is never written over: the game
+// runs on the defaults in memory, no save of the run touches the file, and
+// the log says why (on the standard output where "log.txt" cannot be
+// written). A read-only folder, which root writes all the same, loses
+// nothing either way.
+TEST_F(SaveFile, DamagedFileThatCannotBeKeptAsideStaysWhereItIs)
+{
+    namespace fs = std::filesystem;
+    const std::string bad = path() + ".bad";
+    const std::string logFile = saveDir.file("log.txt");
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"\"save.bin.bad\" a folder with a file in it",
+         [&] { TempDir::write((fs::create_directory(bad), bad + "/older"), "older"); }},
+        {"\"save.bin.bad\" an empty folder", [&] { fs::create_directory(bad); }},
+        {"\"save.bin.bad\" and \"log.txt\" folders", [&] { fs::create_directory(bad), fs::create_directory(logFile); }},
+        {"a read-only folder",
+         [&] { fs::permissions(saveDir.file(""), fs::perms::owner_write, fs::perm_options::remove); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(saveDir.file(""), fs::perms::owner_all, fs::perm_options::add);
+        for (const std::string& name : {path(), bad, logFile})
+            fs::remove_all(name);
+        TempDir::write(path(), "damaged");
+        c.prepare();
+        ctx->gameState.score = 99;
+        testing::internal::CaptureStdout();
+        Game::loadSaveFile(*ctx);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        expectDefaults();
+        EXPECT_EQ(ctx->gameState.score, 0u);
+        // Every save of the run, the one at exit included.
+        Game::writeSave(*ctx);
+        Game::insertHighScore(*ctx, 50000, true);
+        Game::finishAndSave(*ctx);
+        EXPECT_FALSE(App::quitting()) << "the game runs on";
+        fs::permissions(saveDir.file(""), fs::perms::owner_all, fs::perm_options::add);
+
+        if (fs::is_regular_file(bad)) {
+            EXPECT_EQ(TempDir::read(bad), "damaged");
+            EXPECT_EQ(TempDir::read(path()).size(), 1588u);
+        } else {
+            EXPECT_TRUE(TempDir::read(path()) == "damaged") << "written over";
+            EXPECT_FALSE(fs::exists(path() + ".new"));
+            const std::string log = (fs::is_regular_file(logFile) ? TempDir::read(logFile) : "") + printed;
+            EXPECT_NE(log.find("cannot be kept"), std::string::npos) << log;
+            if (fs::is_directory(bad)) {
+                EXPECT_NE(log.find("Is a directory"), std::string::npos) << log;
+            }
+        }
+        if (fs::exists(bad + "/older")) {
+            EXPECT_EQ(TempDir::read(bad + "/older"), "older");
+        }
+    }
+}
+
+// What counts as progress, which an answer of the service may never drop:
+// whatever play leaves; not the running time nor the settings.
+TEST_F(SaveFile, ProgressIsWhatPlayLeaves)
+{
+    struct Case {
+        const char* what;
+        std::function<void(GameContext&)> change;
+        bool progress;
+    } cases[] = {
+        {"defaults", [](GameContext&) {}, false},
+        {"running time, language, pad, nickname",
+         [](GameContext& c) {
+             c.statistics.runningSeconds = 900;
+             std::strcpy(c.gameState.language, "fr");
+             c.gameState.padSettings.joystick = 1;
+             std::strcpy(c.gameState.nickname, "Ada");
+             c.gameState.lastRequestTime = 40;
+         },
+         false},
+        {"a normal game", [](GameContext& c) { c.statistics.normalGames = 1; }, true},
+        {"a mini game", [](GameContext& c) { c.statistics.miniGames = 1; }, true},
+        {"play time", [](GameContext& c) { c.statistics.miniPlaySeconds = 3; }, true},
+        {"a locked piece", [](GameContext& c) { c.statistics.normalBlocks[6] = 1; }, true},
+        {"a feature", [](GameContext& c) { c.statistics.featureFlags[3] = 1; }, true},
+        {"a challenge", [](GameContext& c) { c.statistics.challengeFlags[11] = 1; }, true},
+        {"a best score", [](GameContext& c) { c.gameState.bestMini = 10; }, true},
+        {"a score", [](GameContext& c) { c.gameState.score = 10; }, true},
+        {"a game to continue", [](GameContext& c) { c.gameState.noGameToContinue = 0; }, true},
+        {"the player's table entry", [](GameContext& c) { c.miniScores[9].origin = 'U'; }, true},
+    };
+    for (const Case& c : cases) {
+        Game::resetSave(*ctx);
+        c.change(*ctx);
+        EXPECT_EQ(Game::saveHasProgress(*ctx), c.progress) << c.what;
+    }
 }
 
 TEST_F(SaveFile, SaveUnreadForWantOfMemoryIsNeverWrittenOver)

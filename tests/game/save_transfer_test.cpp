@@ -11,7 +11,9 @@
 #include "online_fixture.h"
 #include "engine/platform/fake/dialogs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -42,10 +44,8 @@ protected:
     {
         ctx->screen = GameScreen::DownloadEnter;
         for (int i = 0; i < 1000 && (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download);
-             ++i) {
-            Game::queryKey(*ctx, GameKey::Back, true, true);
-            Game::advanceFrame(*ctx);
-        }
+             ++i)
+            step();
     }
     std::string lastBox() { return Platform::scriptedView().boxText; }
     std::string saveDate() { return std::string(ctx->gameState.saveDate, 14); }
@@ -160,43 +160,103 @@ TEST_F(SaveTransferTest, DownloadOfAStoredSaveReplacesTheLocalOne)
     EXPECT_EQ(ctx->screen, GameScreen::PreloadStart);
 }
 
-// Nothing stored online for the nickname: asked from the menu, the player's
-// progress stays and the box says why; on a first run, whose save is the
-// default one anyway, a fresh save starts under the nickname.
-TEST_F(SaveTransferTest, DownloadOfNoStoredSaveKeepsTheLocalOneUnlessOnAFirstRun)
+// Nothing stored online for the nickname: a save with progress stays, from
+// the menu as on a first run, and the box says why; it is then not saved
+// online (a date of another time or nickname is dropped) but may be uploaded,
+// keeping the number by which the service orders a nickname's uploads. Only
+// a first run's save without progress starts fresh under the nickname.
+TEST_F(SaveTransferTest, DownloadOfNoStoredSaveNeverDropsProgress)
 {
-    for (bool firstRun : {false, true}) {
-        SCOPED_TRACE(firstRun ? "first run" : "menu");
+    struct Case {
+        bool firstRun;
+        bool progress;
+        uint32_t saveId;  // before, and after when the save stays
+        bool fresh;
+    } cases[] = {
+        {false, true, 0, false},
+        {false, true, 5, false},
+        {false, false, 0, false},
+        {true, true, 0, false},
+        {true, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.firstRun ? "first run" : "menu") + (c.progress ? ", progress" : ", none"));
         Game::resetSave(*ctx);
         std::strcpy(ctx->gameState.nickname, "Alice");
+        std::strcpy(ctx->gameState.language, "en");
         ctx->gameState.lastRequestTime = 0;
-        ctx->gameState.saveId = 5;
-        ctx->statistics.quads = 9;
-        ctx->normalScores[0].score = 999999;
+        ctx->statistics.runningSeconds = 100;
+        std::memcpy(ctx->gameState.saveDate, "20250505050505", 14);
+        ctx->gameState.saveId = c.saveId;
+        if (c.progress)
+            ctx->statistics.quads = 9;
         Game::writeSave(*ctx);
         const std::string before = TempDir::read(Game::saveFilePath());
         ctx->screen = GameScreen::Download;
         answer("get", framed("empty:" + servicePayload("..20261212103000..")));
-        if (firstRun)
+        if (c.firstRun)
             runToEnd([&](bool first) { return Game::downloadFirstSave(*ctx, first); });
         else
             download();
         EXPECT_STREQ(ctx->gameState.nickname, "Alice");
-        if (firstRun) {
+        EXPECT_STREQ(ctx->gameState.language, "en");
+        EXPECT_EQ(ctx->gameState.saveId, std::max(c.saveId, 1u));
+        if (c.fresh) {
             EXPECT_EQ(lastBox(), "netGet.ok");
-            EXPECT_EQ(ctx->statistics.quads, 0u);
-            EXPECT_EQ(ctx->normalScores[0].score, 20000u);
-            EXPECT_EQ(ctx->gameState.saveId, 1u);
+            EXPECT_EQ(ctx->statistics.runningSeconds, 0u);
             EXPECT_EQ(ctx->gameState.identitySet, 1);
             EXPECT_EQ(saveDate(), "20261212103000");
+            EXPECT_EQ(ctx->screen, GameScreen::PreloadStart);
         } else {
             EXPECT_EQ(lastBox(), "netGet.empty");
-            EXPECT_EQ(ctx->statistics.quads, 9u);
-            EXPECT_EQ(ctx->normalScores[0].score, 999999u);
-            EXPECT_EQ(ctx->gameState.saveId, 5u);
-            EXPECT_TRUE(TempDir::read(Game::saveFilePath()) == before) << "the local save is untouched";
+            EXPECT_EQ(ctx->statistics.quads, c.progress ? 9u : 0u);
+            EXPECT_EQ(ctx->statistics.runningSeconds, 100u);
+            EXPECT_EQ(saveDate(), std::string(14, '\0')) << "nothing is saved online";
+            EXPECT_TRUE(TempDir::read(Game::saveFilePath()) == before) << "the file waits for the menu's save";
             EXPECT_EQ(ctx->screen, GameScreen::Download) << "no start-up again";
         }
+    }
+}
+
+// A successful download is installed even where "save.bin" cannot take it:
+// the record in memory is the downloaded one, and a damaged file the game
+// could not keep aside is still not written over.
+TEST_F(SaveTransferTest, DownloadIsInstalledWhereTheFileCannotTakeIt)
+{
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged file that cannot be kept" : "file that cannot be replaced");
+        TempDir folder;
+        Game::setSaveFolder(folder.file(""));
+        const std::string path = Game::saveFilePath();
+        if (damaged) {
+            TempDir::write(path, "damaged");
+            std::filesystem::create_directories(path + ".bad/inside");
+            Game::loadSaveFile(*ctx);  // kept where it is, defaults in memory
+        } else {
+            Game::resetSave(*ctx);
+            std::strcpy(ctx->gameState.nickname, "Alice");
+            Game::writeSave(*ctx);
+            std::filesystem::create_directory(path + ".new");  // no new file can be made
+        }
+        const std::string file = TempDir::read(path);
+
+        GameContext online;
+        Game::resetSave(online);
+        std::strcpy(online.gameState.nickname, "Bob");
+        online.statistics.quads = 42;
+        online.gameState.saveId = 7;
+        std::string record;
+        Game::serializeSave(online, record, true);
+        ctx->gameState.lastRequestTime = 0;
+        answer("get", framed("ok:" + servicePayload("..20261212103000" + record + "..")));
+        download();
+        EXPECT_EQ(lastBox(), "netGet.ok");
+        EXPECT_STREQ(ctx->gameState.nickname, "Bob");
+        EXPECT_EQ(ctx->statistics.quads, 42u);
+        EXPECT_EQ(ctx->gameState.saveId, 7u);
+        EXPECT_EQ(saveDate(), "20261212103000");
+        EXPECT_TRUE(TempDir::read(path) == file) << "the file stays as it was";
+        Game::setSaveFolder(saveDir.file(""));
     }
 }
 
@@ -244,6 +304,36 @@ TEST_F(SaveTransferTest, DownloadFromTheMenuSpeaksTheDownloadedLanguage)
     EXPECT_EQ(lastBox(), "Your save has been downloaded.");
     EXPECT_NE(Game::text(*ctx, "netGet.ok"), french);
     Game::setPackFolder("");
+}
+
+// The server message under the menu's tips speaks the game's language: a
+// download that brings another language asks for it again in that one.
+TEST_F(SaveTransferTest, DownloadThatChangesTheLanguageAsksForTheServerMessageInIt)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* message;
+    } cases[] = {{"fr", "en", "Hello"}, {"en", "fr", "Bonjour"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " to " + c.after);
+        ctx->serviceHost.clear();
+        ctx->serverMessage.clear();
+        std::strcpy(ctx->gameState.language, c.after);
+        std::string record;
+        Game::serializeSave(*ctx, record, true);
+        std::strcpy(ctx->gameState.language, c.before);
+        Game::discoverService(*ctx);
+        Game::fetchServerMessage(*ctx);
+        ASSERT_NE(ctx->serverMessage, c.message);
+
+        ctx->gameState.lastRequestTime = 0;
+        answer("get", framed("ok:" + servicePayload("..20261212103000" + record + "..")));
+        downloadFromTheMenu();
+        EXPECT_EQ(lastBox(), "netGet.ok");
+        EXPECT_STREQ(ctx->gameState.language, c.after);
+        EXPECT_EQ(ctx->serverMessage, c.message);
+    }
 }
 
 TEST_F(SaveTransferTest, DownloadAnswersThatKeepTheLocalSave)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -192,6 +193,35 @@ TEST_F(WebServiceTest, ServerMessageAsksInThePlayersLanguage)
     EXPECT_EQ(server.requests()[2].substr(0, 38), "GET /?do=tmService&mode=msg HTTP/1.1\r\n");
 }
 
+// A message held in one language is asked again once the game speaks
+// another; a failed ask leaves none rather than the old one.
+TEST_F(WebServiceTest, ServerMessageOfAnotherLanguageIsAskedAgain)
+{
+    std::atomic<bool> answering{true};  // read by the server's thread
+    ServiceServer server([&](const std::string& request) {
+        const bool french = request.find("&lng=fr ") != std::string::npos;
+        return Reply{ServiceServer::http(answering ? "-=[" + servicePlain(french ? "Bonjour" : "Hello") + "]=-"
+                                                   : "down")};
+    });
+    ctx->serviceHost = server.address();
+    struct Step {
+        const char* language;
+        bool answering;
+        const char* message;
+        size_t requests;
+    } steps[] = {
+        {"fr", true, "Bonjour", 1}, {"fr", true, "Bonjour", 1}, {"en", true, "Hello", 2},
+        {"", true, "Hello", 3},     {"", true, "Hello", 3},     {"fr", false, "", 4},
+    };
+    for (const Step& st : steps) {
+        std::strcpy(ctx->gameState.language, st.language);
+        answering = st.answering;
+        Game::fetchServerMessage(*ctx);
+        EXPECT_EQ(ctx->serverMessage, st.message) << st.language;
+        EXPECT_EQ(server.requests().size(), st.requests) << st.language;
+    }
+}
+
 TEST_F(WebServiceTest, ServerMessageFailures)
 {
     struct Case {
@@ -243,6 +273,47 @@ TEST_F(WebServiceTest, ConnectFailsWithoutAHost)
     EXPECT_FALSE(Game::openServiceConnection(*ctx, client, answer));
     EXPECT_EQ(answer, "");
     EXPECT_FALSE(client.isOpen());
+}
+
+} // namespace
+
+namespace {
+
+using namespace GameTest;
+
+class ServerMessageInTheMenu : public OnlineFixture {};
+
+// The menu shows the server message under its tips: once the game speaks
+// another language (the language screen leads back to the menu), the first
+// menu frame asks for the message in it, once, even when that fails.
+TEST_F(ServerMessageInTheMenu, IsAskedAgainInTheLanguageTheGameSpeaks)
+{
+    std::strcpy(ctx->gameState.language, "fr");
+    Game::discoverService(*ctx);
+    Game::fetchServerMessage(*ctx);
+    ASSERT_EQ(ctx->serverMessage, "Bonjour");
+    const size_t asked = service.requests().size();
+
+    ctx->screen = GameScreen::Menu;
+    step();
+    EXPECT_EQ(service.requests().size(), asked) << "nothing to ask while the language is the same";
+    std::strcpy(ctx->gameState.language, "en");
+    ctx->texts.clear();
+    step();
+    EXPECT_EQ(ctx->serverMessage, "Hello");
+    step();
+    EXPECT_EQ(service.requests().size(), asked + 1);
+
+    // A service that no longer answers properly: asked once, then the menu
+    // shows no message.
+    ServiceServer broken([](const std::string&) { return Reply{ServiceServer::http("no frame")}; });
+    ctx->serviceHost = broken.address();
+    std::strcpy(ctx->gameState.language, "fr");
+    step();
+    step();
+    EXPECT_EQ(ctx->serverMessage, "");
+    EXPECT_EQ(broken.requests().size(), 1u);
+    EXPECT_EQ(ctx->screen, GameScreen::Menu);
 }
 
 } // namespace

@@ -111,12 +111,12 @@ TEST_F(GameEndToEndTest, WrongPasswordShowsTheKeyErrorAndKeepsTheSave)
 TEST_F(GameEndToEndTest, FirstDownloadStartsAFreshSaveAndRankingListsUploads)
 {
     auto newcomer = player("Newbie", "pw");
-    newcomer->gameState.bestNormal = 42;
-    // The first-run dialog's download: nothing is stored, so a fresh save starts.
+    // The first-run dialog's download: nothing is stored and nothing played,
+    // so a fresh save starts.
     runToEnd([&](bool first) { return Game::downloadFirstSave(*newcomer, first); });
     EXPECT_TRUE(shown(*newcomer, "netGet.ok"));
     EXPECT_EQ(newcomer->gameState.saveId, 1u);
-    EXPECT_EQ(newcomer->gameState.bestNormal, 0u); // the default save
+    EXPECT_EQ(newcomer->statistics.runningSeconds, 0u); // the default save
 
     for (uint32_t i = 0; i < 3; ++i) {
         auto ranked = player(("R" + std::to_string(i)).c_str(), "pw");
@@ -137,6 +137,19 @@ TEST_F(GameEndToEndTest, FirstDownloadStartsAFreshSaveAndRankingListsUploads)
         EXPECT_EQ(table.nicknames, normal ? "R2\nR1\nR0" : "R0\nR1\nR2");
         EXPECT_EQ(table.columns[1], normal ? "300\n200\n100\n" : "30\n20\n10\n");
     }
+
+    // A newcomer who has played keeps the progress, and may upload it.
+    auto veteran = player("Veteran", "pw");
+    veteran->gameState.bestNormal = 42;
+    veteran->statistics.lines = 3;
+    veteran->statistics.bestCombo = 1;
+    runToEnd([&](bool first) { return Game::downloadFirstSave(*veteran, first); });
+    EXPECT_TRUE(shown(*veteran, "netGet.empty"));
+    EXPECT_EQ(veteran->gameState.bestNormal, 42u);
+    veteran->statistics.runningSeconds = 200;
+    upload(*veteran);
+    EXPECT_TRUE(shown(*veteran, "netSet.ok"));
+    EXPECT_EQ(veteran->gameState.saveId, 2u);
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 // start_up_test.cpp -- the start-up screens in the real window, on copies of
 // the built packs: a first run whose identity dialog downloads a save starts
-// up again, so that everything shown comes from that save's theme.
+// up again, so that everything shown comes from that save's theme; the
+// menu's save line as drawn after the identity changes.
 #include "start_up_window.h"
 #include "../online_fixture.h"
 
+#include "game/draw_trace.h"
 #include "game/keys.h"
+#include "game/menu.h"
 #include "game/save_file.h"
+#include "game/screen_draw.h"
 #include "game/screen_machine.h"
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +100,50 @@ TEST_F(StartUp, FirstRunDownloadStartsUpAgainInTheDownloadedTheme)
     EXPECT_TRUE(ctx->themeReader.readEntry("id", id));
     EXPECT_EQ(id, Game::packIdText(3));
     EXPECT_FALSE(App::quitting());
+}
+
+// The menu's save line speaks of the save kept online under the nickname:
+// once My identity has switched to another nickname, the menu as drawn says
+// it is not saved online, in either language.
+TEST_F(StartUp, SaveLineAfterAnotherNicknameSaysNotSavedOnline)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    Game::DrawTrace trace;
+    // The text last rendered into the picture the menu draws its save line from.
+    auto drawnSaveLine = [&] {
+        const Game::TracedCanvas* c = Game::tracedCanvas(trace, &ctx->textures[valueOf(TextureSlot::ScratchText)]);
+        return c && !c->texts.empty() ? c->texts.back().text : std::string();
+    };
+    auto frameWith = [&](std::initializer_list<GameKey> keys) { frameWithKeys(*ctx, keys, [&] { Game::frame(*ctx); }); };
+    for (const char* language : {"fr", "en"}) {
+        SCOPED_TRACE(language);
+        Game::resetSave(*ctx);
+        std::strcpy(ctx->gameState.language, language);
+        ctx->texts.clear();
+        ctx->gameState.identitySet = 1;
+        std::strcpy(ctx->gameState.nickname, "Alice");
+        ctx->gameState.saveId = 3;
+        std::memcpy(ctx->gameState.saveDate, "20260101120000", 14);
+        const std::string offline = Game::text(*ctx, "menu.saveOffline");
+        Game::traceDrawing(&trace);
+        ctx->screen = GameScreen::MenuEnter;
+        Game::currentSubmenu() = valueOf(Game::MenuEntry::Online);
+        frameWith({});
+        EXPECT_EQ(drawnSaveLine(), Game::saveLine(*ctx));
+        EXPECT_NE(drawnSaveLine(), offline);
+
+        enter("Bob");
+        Platform::scriptDialogEvent(Platform::DialogEvent{Platform::DialogEvent::Escape});  // no new password
+        const std::vector<Game::MenuEntry> list = Game::menuList(*ctx);
+        ctx->menuCursor = int32_t(std::find(list.begin(), list.end(), Game::MenuEntry::OnlineId) - list.begin()) + 1;
+        frameWith({GameKey::Confirm});
+        frameWith({});
+        Game::traceDrawing(nullptr);
+        EXPECT_STREQ(ctx->gameState.nickname, "Bob");
+        EXPECT_EQ(ctx->screen, GameScreen::Menu);
+        EXPECT_EQ(drawnSaveLine(), offline);
+    }
+    Game::currentSubmenu() = 0;
 }
 
 } // namespace
