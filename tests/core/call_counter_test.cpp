@@ -51,8 +51,9 @@ TEST(CallCounter, CountsReportsAndWrites)
     const std::vector<std::string> expected = {"3               : " + file + "::run(12)",
                                                "1               : " + file + "::run(13)"};
     EXPECT_EQ(linesOf(CallCounter::report(), file), expected);
-    if (fresh)
+    if (fresh) {
         EXPECT_EQ(CallCounter::report(), expected[0] + "\n" + expected[1]);
+    }
     CallCounter::writeReport(path.c_str());
     EXPECT_EQ(TempDir::read(path), CallCounter::report());
 
