@@ -28,7 +28,8 @@ inline void putText(std::vector<uint8_t>& out, const char* text, size_t width)
 inline void padToParagraph(std::vector<uint8_t>& out) { out.resize((out.size() + 15) & ~size_t(15), 0); }
 
 // A FastTracker 2 module: one empty pattern and `instruments` instruments of
-// one sample of `frames` frames each (16-bit), followed by `data` bytes.
+// one sample of `frames` frames each (16-bit), each followed by `data` bytes
+// of sample data.
 inline std::vector<uint8_t> xmModule(uint32_t frames, int instruments, size_t data)
 {
     std::vector<uint8_t> m;
@@ -62,8 +63,8 @@ inline std::vector<uint8_t> xmModule(uint32_t frames, int instruments, size_t da
         m.push_back(0);
         m.push_back(0);
         m.resize(m.size() + 22, 's');
+        m.resize(m.size() + data, 0);
     }
-    m.resize(m.size() + data, 0);
     return m;
 }
 
