@@ -27,11 +27,7 @@ uint32_t le32At(const uint8_t* p) { return le16At(p) | uint32_t(le16At(p + 2)) <
 
 } // namespace
 
-bool testOkt(ModuleScan& s)
-{
-    char id[8];
-    return s.read(id, 8) && !std::memcmp(id, "OKTASONG", 8);
-}
+bool testOkt(ModuleScan& s) { return s.matches(0, "OKTASONG", 8); }
 
 bool walkOkt(ModuleScan& s)
 {
@@ -114,11 +110,7 @@ bool walkOkt(ModuleScan& s)
     return true;
 }
 
-bool testDsm(ModuleScan& s)
-{
-    char id[12];
-    return s.read(id, 12) && !std::memcmp(id, "RIFF", 4) && !std::memcmp(id + 8, "DSMF", 4);
-}
+bool testDsm(ModuleScan& s) { return s.matches(0, "RIFF", 4) && s.matches(8, "DSMF", 4); }
 
 bool walkDsm(ModuleScan& s)
 {
@@ -239,11 +231,7 @@ bool walkAmf(ModuleScan& s)
     return true;
 }
 
-bool testMed(ModuleScan& s)
-{
-    char id[4];
-    return s.read(id, 4) && (!std::memcmp(id, "MMD0", 4) || !std::memcmp(id, "MMD1", 4));
-}
+bool testMed(ModuleScan& s) { return s.matches(0, "MMD0", 4) || s.matches(0, "MMD1", 4); }
 
 bool walkMed(ModuleScan& s)
 {
@@ -317,14 +305,7 @@ bool walkMed(ModuleScan& s)
     return channels > 0;
 }
 
-bool testGdm(ModuleScan& s)
-{
-    char id[4];
-    if (!s.read(id, 4) || std::memcmp(id, "GDM\xFE", 4))
-        return false;
-    s.seek(71);
-    return s.read(id, 4) && !std::memcmp(id, "GMFS", 4);
-}
+bool testGdm(ModuleScan& s) { return s.matches(0, "GDM\xFE", 4) && s.matches(71, "GMFS", 4); }
 
 bool walkGdm(ModuleScan& s)
 {

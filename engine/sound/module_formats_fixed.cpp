@@ -248,11 +248,7 @@ bool walk669(ModuleScan& s)
     return samplesInOrder(s, s.tell() + bytes, frames, wide, size_t(samples));
 }
 
-bool testMtm(ModuleScan& s)
-{
-    uint8_t id[3];
-    return s.read(id, 3) && !std::memcmp(id, "MTM", 3);
-}
+bool testMtm(ModuleScan& s) { return s.matches(0, "MTM", 3); }
 
 bool walkMtm(ModuleScan& s)
 {
@@ -372,11 +368,7 @@ bool walkUlt(ModuleScan& s)
     return samplesInOrder(s, s.tell() + tracks, frames, wide, size_t(samples));
 }
 
-bool testFar(ModuleScan& s)
-{
-    uint8_t id[47];
-    return s.read(id, 47) && !std::memcmp(id, "FAR\xFE", 4) && !std::memcmp(id + 44, "\r\n\x1A", 3);
-}
+bool testFar(ModuleScan& s) { return s.holds(0, 47) && s.matches(0, "FAR\xFE", 4) && s.matches(44, "\r\n\x1A", 3); }
 
 bool walkFar(ModuleScan& s)
 {
@@ -438,11 +430,7 @@ bool walkFar(ModuleScan& s)
     return true;
 }
 
-bool testAsy(ModuleScan& s)
-{
-    char id[24];
-    return s.read(id, 24) && !std::memcmp(id, "ASYLUM Music Format V1.0", 24);
-}
+bool testAsy(ModuleScan& s) { return s.matches(0, "ASYLUM Music Format V1.0", 24); }
 
 bool walkAsy(ModuleScan& s)
 {

@@ -161,11 +161,7 @@ bool walkXm(ModuleScan& s)
     return true;
 }
 
-bool testIt(ModuleScan& s)
-{
-    char id[4];
-    return s.read(id, 4) && !std::memcmp(id, "IMPM", 4);
-}
+bool testIt(ModuleScan& s) { return s.matches(0, "IMPM", 4); }
 
 bool walkIt(ModuleScan& s)
 {
@@ -241,12 +237,7 @@ bool screamSamples(ModuleScan& s, const std::vector<uint16_t>& pointer, bool sig
 
 } // namespace
 
-bool testS3m(ModuleScan& s)
-{
-    char id[4];
-    s.seek(0x2C);
-    return s.read(id, 4) && !std::memcmp(id, "SCRM", 4);
-}
+bool testS3m(ModuleScan& s) { return s.matches(0x2C, "SCRM", 4); }
 
 bool walkS3m(ModuleScan& s)
 {
@@ -276,15 +267,8 @@ bool walkS3m(ModuleScan& s)
 bool testStx(ModuleScan& s)
 {
     static const char* const kTrackers[] = {"!Scream!", "BMOD2STM", "WUZAMOD!"};
-    char id[8];
-    s.seek(0x3C);
-    if (!s.read(id, 4) || std::memcmp(id, "SCRM", 4))
-        return false;
-    s.seek(0x14);
-    if (!s.read(id, 8))
-        return false;
-    return std::any_of(std::begin(kTrackers), std::end(kTrackers),
-                       [&](const char* t) { return !std::memcmp(id, t, 8); });
+    return s.matches(0x3C, "SCRM", 4) &&
+           std::any_of(std::begin(kTrackers), std::end(kTrackers), [&](const char* t) { return s.matches(0x14, t, 8); });
 }
 
 bool walkStx(ModuleScan& s)
@@ -314,9 +298,7 @@ bool walkStx(ModuleScan& s)
 
 bool testImf(ModuleScan& s)
 {
-    char id[4];
-    s.seek(0x3C);
-    if (!s.read(id, 4) || std::memcmp(id, "IM10", 4))
+    if (!s.matches(0x3C, "IM10", 4))
         return false;
     s.seek(32);
     if (s.le16() > 256 || s.le16() > 256 || s.le16() > 256)
