@@ -6,6 +6,7 @@
 
 #include "engine/platform/clock.h"
 #include "engine/sound/mod_reader.h"
+#include "engine/sound/module_check.h"
 #include "engine/sound/music_driver.h"
 
 #include <mikmod.h>
@@ -87,6 +88,10 @@ bool load(ModReader& reader)
     MusicState& s = music();
     if (!s.ready)
         return false; // without a driver libmikmod cannot take the samples
+    // libmikmod sizes its buffers by the headers before it finds the data
+    // missing: a module that declares more than it holds goes no further.
+    if (!ModuleCheck::fits(reinterpret_cast<const uint8_t*>(reader.data.data()), reader.data.size()))
+        return false;
     MODULE* module = Player_LoadGeneric(&reader.reader, 128, 0);
     if (!module)
         return false;

@@ -1,8 +1,9 @@
-// A module of a few hundred bytes that declares huge samples must fail to
-// load at once and cheaply, never filling samples the data cannot hold:
-// libmikmod's loaders check sample sizes against the module, and this pins it.
+// A module of a few kilobytes that declares huge samples must fail to load
+// at once and cheaply: the module check refuses it before libmikmod sizes a
+// buffer by its headers. The peak memory of each refused load is held far
+// below what the smallest of those buffers would take.
 #include "engine/sound/sound.h"
-#include "sound_fixtures.h"
+#include "module_builders.h"
 #include "tests/peak_memory.h"
 
 #include <gtest/gtest.h>
@@ -11,48 +12,11 @@
 
 namespace {
 
-using sound_test::putLe;
+using namespace sound_test;
 
-// A FastTracker 2 module: one empty pattern and `instruments` instruments of
-// one 16-bit sample of `frames` frames each, followed by `data` bytes.
-std::vector<uint8_t> xmModule(uint32_t frames, int instruments, size_t data)
-{
-    std::vector<uint8_t> m;
-    const char id[] = "Extended Module: ";
-    m.insert(m.end(), id, id + 17);
-    m.resize(m.size() + 20, 't');
-    m.push_back(0x1A);
-    m.resize(m.size() + 20, 'x');
-    putLe(m, 0x104, 2);
-    putLe(m, 20 + 256, 4); // header size
-    for (uint32_t v : {1u, 0u, 4u, 1u, uint32_t(instruments), 1u, 6u, 125u})
-        putLe(m, v, 2);
-    m.resize(m.size() + 256, 0); // order table
-    putLe(m, 9, 4);              // the pattern: header size, packing, rows, packed size
-    m.push_back(0);
-    putLe(m, 1, 2);
-    putLe(m, 0, 2);
-    for (int i = 0; i < instruments; ++i) {
-        putLe(m, 4 + 22 + 1 + 2 + 4 + 96 + 48 + 48 + 14 + 4, 4);
-        m.resize(m.size() + 22, 'i');
-        m.push_back(0);
-        putLe(m, 1, 2);        // one sample
-        putLe(m, 40, 4);       // sample header size
-        m.resize(m.size() + 96 + 48 + 48 + 14 + 4, 0);
-        putLe(m, frames * 2, 4); // length in bytes
-        putLe(m, 0, 4);
-        putLe(m, 0, 4);
-        m.push_back(64);   // volume
-        m.push_back(0);    // finetune
-        m.push_back(0x10); // 16-bit
-        m.push_back(128);  // panning
-        m.push_back(0);
-        m.push_back(0);
-        m.resize(m.size() + 22, 's');
-    }
-    m.resize(m.size() + data, 0);
-    return m;
-}
+// Each lying module below would have libmikmod ask for at least 32 MiB; a
+// refused load costs a few hundred KiB at most, ASan's bookkeeping included.
+constexpr long kRefusedLoadKb = 4 * 1024;
 
 class ModuleBounds : public ::testing::Test {
 protected:
@@ -71,9 +35,13 @@ TEST_F(ModuleBounds, HugeDeclaredSamplesFailCheaply)
         ASSERT_TRUE(sane.loadModFromMemory(whole.data(), uint32_t(whole.size()))) << "the fixture is a real module";
     }
     struct Case { const char* name; std::vector<uint8_t> module; } cases[] = {
-        {"one sample of 128 M frames", xmModule(0x7FFFFF0, 1, 16)},
-        {"128 samples of 8 M frames", xmModule(0x800000, 128, 16)},
-        {"a sample twice the data", xmModule(50000, 1, 50000)},
+        {"XM: one sample of 128 M frames", xmModule(0x7FFFFF0, 1, 16)},
+        {"XM: 128 samples of 8 M frames", xmModule(0x800000, 128, 16)},
+        {"XM: a sample twice the data", xmModule(50000, 1, 50000)},
+        {"IT: 256 M frames", itModule(0xFFFFFFF, false, false, {})},
+        {"IT: 128 M compressed 16-bit frames", itModule(0x7FFFFFF, true, true, itPackedSilence(64, true))},
+        {"S3M: 64 M 16-bit frames", s3mModule(0x4000000, true, 64)},
+        {"669: 200 M frames", module669(200u << 20, 64)},
     };
     for (const Case& c : cases) {
         ASSERT_LT(c.module.size(), 64u * 1024) << c.name;
@@ -81,7 +49,7 @@ TEST_F(ModuleBounds, HugeDeclaredSamplesFailCheaply)
         const long grown = PeakMemory::growthKb(
             [&] { EXPECT_FALSE(s.loadModFromMemory(c.module.data(), uint32_t(c.module.size()))) << c.name; });
         EXPECT_FALSE(Sound::musicLoaded()) << c.name;
-        EXPECT_LT(grown, 32 * 1024) << c.name;
+        EXPECT_LT(grown, kRefusedLoadKb) << c.name;
     }
 }
 

@@ -33,6 +33,10 @@ protected:
                 return f;
         return std::string::npos;
     }
+    // The music thread's step while a module is loaded and not stopped,
+    // made here so that what it would queue is in the mixer before a test
+    // looks: silence then holds whatever the machine's load.
+    static void musicStep() { MikMod_Update(); }
     std::vector<uint8_t> module;
 };
 
@@ -120,7 +124,8 @@ TEST_F(MusicTest, OneModuleAtATime)
     a.play();
     EXPECT_GT(peak(capture(kRowFrames)), kAudible);
     ASSERT_TRUE(load(a));
-    EXPECT_TRUE(capture(kRowFrames, 50).empty()) << "loading again stopped and released the first module";
+    musicStep();
+    EXPECT_TRUE(pullQueued().empty()) << "loading again stopped and released the first module";
     Sound b;
     EXPECT_FALSE(b.loadModFromMemoryUnlessBusy(module.data(), uint32_t(module.size()), false));
     EXPECT_EQ(a.kind(), SOUND_MUSIC) << "a refused load releases nothing";
@@ -144,13 +149,16 @@ TEST_F(MusicTest, StopAndPauseSilenceTheMusic)
     s.play();
     EXPECT_GT(peak(capture(kRowFrames)), kAudible);
     s.togglePause();
-    capture(kModuleFrames, 50); // drain what was queued before the pause
-    EXPECT_EQ(peak(capture(kRowFrames, 50)), 0);
+    pullQueued(); // what was queued before the pause
+    musicStep();
+    EXPECT_TRUE(pullQueued().empty()) << "a paused module queues nothing";
     s.togglePause();
     s.replay(); // back to the note at the start
     EXPECT_GT(peak(capture(2 * kRowFrames)), kAudible);
     s.stop();
-    EXPECT_TRUE(capture(kRowFrames, 50).empty()) << "a stop drops the queue";
+    EXPECT_TRUE(pullQueued().empty()) << "a stop drops the queue";
+    musicStep();
+    EXPECT_TRUE(pullQueued().empty()) << "and queues nothing more";
     s.play();
     EXPECT_GT(peak(capture(kRowFrames)), kAudible) << "play after stop starts at the top";
 }

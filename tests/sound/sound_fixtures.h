@@ -95,6 +95,22 @@ inline std::vector<int16_t> capture(uint32_t frames, int quietMs = 500, uint32_t
     return got;
 }
 
+// What the streams hold queued at the call, pulled without waiting for any
+// feeding thread: a test that asserts silence makes the feeding step itself
+// first, so no pause of the machine can hide sound that would come.
+inline std::vector<int16_t> pullQueued(uint32_t maxFrames = 1u << 20, uint32_t chunk = 512)
+{
+    std::vector<int16_t> got;
+    std::vector<int16_t> out(chunk * 2);
+    while (got.size() / 2 < maxFrames) {
+        const uint32_t n = Platform::waveOutMix(out.data(), std::min<uint32_t>(chunk, maxFrames - uint32_t(got.size() / 2)));
+        if (n == 0)
+            break;
+        got.insert(got.end(), out.begin(), out.begin() + 2 * n);
+    }
+    return got;
+}
+
 // Waits (bounded, 2 s) for a condition another thread makes true.
 template <class Pred> bool waitFor(Pred pred)
 {

@@ -1,0 +1,151 @@
+// The module check: real-shaped modules of the main formats pass it and
+// load; the same modules declaring more than their bytes hold are refused.
+#include "engine/sound/module_check.h"
+#include "engine/sound/sound.h"
+#include "module_builders.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace sound_test;
+
+bool fits(const std::vector<uint8_t>& m) { return ModuleCheck::fits(m.data(), m.size()); }
+
+class ModuleCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Sound::initAudio());
+        Platform::audioDeviceClose(); // nothing is played
+    }
+    static bool loads(const std::vector<uint8_t>& m)
+    {
+        Sound s;
+        return s.loadModFromMemory(m.data(), uint32_t(m.size()));
+    }
+};
+
+struct Case {
+    const char* name;
+    std::vector<uint8_t> module;
+};
+
+TEST_F(ModuleCheckTest, RealModulesPassAndLoad)
+{
+    const Case cases[] = {
+        {"MOD", protrackerModule()},
+        {"MOD, 31 samples", modModule(1000, 31, 31 * 2000)},
+        {"XM", xmModule(64, 1, 128)},
+        {"XM, 16 instruments", xmModule(3000, 16, 6000)},
+        {"S3M", s3mModule(4000, false, 4000)},
+        {"S3M, 16-bit", s3mModule(4000, true, 8000)},
+        {"IT", itModule(5000, false, false, std::vector<uint8_t>(5000, 0))},
+        {"IT, 16-bit", itModule(5000, true, false, std::vector<uint8_t>(10000, 0))},
+        {"IT, compressed", itModule(100000, false, true, itPackedSilence(100000, false))},
+        {"IT, compressed 16-bit", itModule(100000, true, true, itPackedSilence(100000, true))},
+        {"669", module669(3000, 3000)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(fits(c.module)) << c.name;
+        EXPECT_TRUE(loads(c.module)) << c.name;
+    }
+}
+
+TEST_F(ModuleCheckTest, DeclaredSizesPastTheBytesAreRefused)
+{
+    const Case cases[] = {
+        {"MOD, every sample full length", modModule(0xFFFF, 31, 4096)},
+        {"XM, one sample short of its data", xmModule(40000, 1, 40000)},
+        {"S3M", s3mModule(100000, false, 64)},
+        {"S3M, 16-bit counted twice", s3mModule(40000, true, 40000)},
+        {"IT", itModule(100000, false, false, std::vector<uint8_t>(64, 0))},
+        {"IT, compressed past its blocks",
+         itModule(1000000, false, true, itPackedSilence(100000, false))},
+        {"IT, compressed 16-bit with no data", itModule(0x1000000, true, true, {})},
+        {"669", module669(100000, 64)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(fits(c.module)) << c.name;
+        EXPECT_FALSE(loads(c.module)) << c.name;
+    }
+}
+
+// libmikmod reads a sample in steps of 2048 frames and fills a last step
+// that runs past the end with zeros: a module cut within that step still
+// loads, and the check lets it; one cut by more is refused.
+TEST_F(ModuleCheckTest, OnlyTheLastReadOfTheLastSampleMayRunShort)
+{
+    const auto whole = s3mModule(5 * 2048, true, 5 * 2048 * 2);
+    for (long missing : {1, 2048 * 2}) {
+        const std::vector<uint8_t> cut(whole.begin(), whole.end() - missing);
+        EXPECT_TRUE(fits(cut)) << missing;
+        EXPECT_TRUE(loads(cut)) << missing;
+    }
+    const std::vector<uint8_t> cut(whole.begin(), whole.end() - 2049 * 2);
+    EXPECT_FALSE(fits(cut));
+    EXPECT_FALSE(loads(cut));
+}
+
+// No FastTracker 2 pattern has more than 1024 rows; one that claims 65535
+// rows stores nothing for them yet would have the loader build them all.
+TEST_F(ModuleCheckTest, PatternRowsBeyondAnyTrackerAreRefused)
+{
+    auto module = xmModule(64, 1, 128);
+    const size_t rows = 17 + 20 + 1 + 20 + 2 + 4 + 16 + 256 + 5;
+    for (uint16_t count : {uint16_t(256), uint16_t(1024)}) {
+        module[rows] = uint8_t(count);
+        module[rows + 1] = uint8_t(count >> 8);
+        EXPECT_TRUE(fits(module)) << count;
+        EXPECT_TRUE(loads(module)) << count;
+    }
+    module[rows] = 0xFF;
+    module[rows + 1] = 0xFF;
+    EXPECT_FALSE(fits(module));
+}
+
+// Before any loader libmikmod unpacks MMCMP and S404 data into a buffer
+// their header sizes; a header promising more than its packing can hold
+// is refused, a believable one is left to libmikmod.
+TEST_F(ModuleCheckTest, PackedHeadersPromisingMoreThanTheirPackingAreRefused)
+{
+    auto mmcmp = [](uint32_t unpacked) {
+        std::vector<uint8_t> m;
+        putText(m, "ziRCONia", 8);
+        putLe(m, 14, 2);
+        putLe(m, 0x1310, 2); // version
+        putLe(m, 1, 2);      // one block
+        putLe(m, unpacked, 4);
+        putLe(m, 24, 4); // the block table
+        putLe(m, 0, 2);
+        putLe(m, 28, 4);
+        m.resize(1024, 0);
+        return m;
+    };
+    auto s404 = [](uint32_t unpacked) {
+        std::vector<uint8_t> m;
+        putText(m, "S404", 4);
+        putBe(m, 0, 4);
+        putBe(m, unpacked, 4);
+        putBe(m, 512, 4);
+        m.resize(1024, 0);
+        return m;
+    };
+    EXPECT_FALSE(fits(mmcmp(0x8000000)));
+    EXPECT_FALSE(fits(s404(0x40000000)));
+    EXPECT_TRUE(fits(mmcmp(16 * 1024)));
+    EXPECT_TRUE(fits(s404(16 * 1024)));
+    EXPECT_FALSE(loads(mmcmp(16 * 1024))) << "nothing real inside";
+}
+
+TEST_F(ModuleCheckTest, DataNoLoaderKnowsIsLeftToTheLibrary)
+{
+    const std::string text = "plain text, not a module of any kind at all";
+    EXPECT_TRUE(ModuleCheck::fits(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    EXPECT_TRUE(ModuleCheck::fits(nullptr, 0));
+    EXPECT_FALSE(loads(std::vector<uint8_t>(text.begin(), text.end())));
+}
+
+} // namespace
