@@ -1,7 +1,7 @@
-// Font output pixel for pixel: every text of the table, in every look the game
-// uses (plain, gradient, outlined, hollow, and the black copy under a white or
-// gradient one that makes a shadow), must render to the very picture that
-// FreeType's own glyphs give by the layout rules in the same run; and the
+// Font output pixel for pixel: every text of the table, in every look the font
+// gives (plain, gradient, outlined, hollow, and the black copy under a white or
+// gradient one that makes the game's shadows), must render to the very picture
+// that FreeType's own glyphs give by the layout rules in the same run; and the
 // measure must match the picture.
 #include "engine/graphics/font.h"
 #include "engine/graphics/image.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>

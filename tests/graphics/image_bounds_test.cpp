@@ -161,7 +161,7 @@ TEST_F(ImageBoundFiles, JpegFarLargerThanItsDataIsRefused)
 // Each scan of a progressive file is a pass over the whole picture, and with
 // arithmetic coding a pass can cost next to no data: past a megapixel a file
 // holds no more scans than its bytes pay for. A grey 4096 x 4096 picture in
-// 64 scans with 8 KB of data is refused; the same with 32 KB loads.
+// 64 scans is refused in 9.5 KB (which pay for 37), and loads in 34 KB (134).
 TEST(ImageBounds, JpegScansArePaidForByTheirData)
 {
     struct Case { size_t padding; bool loads; } cases[] = {{8 << 10, false}, {32 << 10, true}};
@@ -175,8 +175,7 @@ TEST(ImageBounds, JpegScansArePaidForByTheirData)
 }
 
 // A picture with the look of a photo: broad shapes under a fine grain; or
-// without grain and with only the broadest shapes, a drawn sky-like backdrop,
-// about the smoothest picture anyone makes that large.
+// without grain and with only the broadest shapes, a drawn sky-like backdrop.
 void pictureRow(int y, uint8_t* row, int width, bool photo)
 {
     for (int x = 0; x < width; ++x) {
@@ -193,8 +192,9 @@ void pictureRow(int y, uint8_t* row, int width, bool photo)
 
 // Large pictures as cameras and paint programs make them keep loading in every
 // coding: a 4096 x 4096 photo and a drawn backdrop, baseline and progressive,
-// Huffman and arithmetic. The backdrop comes near the most pixels a byte that
-// real pictures reach (about 950 with arithmetic coding, 160 with Huffman).
+// Huffman and arithmetic. The backdrop packs about 950 pixels a byte with
+// arithmetic coding (270 progressive) and 160 with Huffman, as smooth real
+// pictures do.
 TEST(ImageBounds, LargeRealPicturesLoadInEveryCoding)
 {
     const int side = 4096;
