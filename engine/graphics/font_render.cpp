@@ -12,7 +12,9 @@
 
 namespace {
 
-// A glyph wider or taller than this many times the pixel size is not drawn.
+// A glyph wider or taller than this many times the pixel size, or reaching or
+// moving the pen farther than that from where the pen stands, is not drawn.
+// Real faces stay within 4 (a mathematical face's largest operators).
 constexpr int kMaxGlyphScale = 16;
 
 // The code point of the sequence at index in a text of length n; see Font::decodeUtf8.
@@ -103,6 +105,14 @@ bool Font::loadGlyph(uint32_t codePoint, bool render, Glyph& glyph)
     // which only a damaged or hostile face holds, is refused before it costs.
     const unsigned limit = unsigned(kMaxGlyphScale * std::max(pixelSize_, 4));
     if (slot->bitmap.width > limit || slot->bitmap.rows > limit)
+        return false;
+    // So is one whose box or advance lies farther from the pen: the picture
+    // of a text then grows by a few pixel sizes a character at most, however
+    // its face places its glyphs.
+    const auto near = [limit](FT_Pos pixels) { return pixels >= -FT_Pos(limit) && pixels <= FT_Pos(limit); };
+    const FT_Pos left = slot->metrics.horiBearingX >> 6, top = slot->metrics.horiBearingY >> 6;
+    if (!near(slot->advance.x >> 6) || !near(slot->advance.y >> 6) || !near(left) ||
+        !near(left + FT_Pos(slot->bitmap.width)) || !near(top) || !near(top - FT_Pos(slot->bitmap.rows)))
         return false;
     glyph.advanceX = int(slot->advance.x >> 6);
     glyph.advanceY = int(slot->advance.y >> 6);

@@ -29,15 +29,28 @@ struct JpegMemorySource {
 
 // A progressive file may hold any number of scans, each a pass over the whole
 // picture: past this many the file is refused rather than decoded at length.
-constexpr int kJpegMaxScans = 100;
+constexpr uint64_t kJpegMaxScans = 100;
 // libjpeg's own memory for a picture: its coefficient buffers take up to 6
 // bytes a pixel (three components of 2 bytes), plus small working buffers.
 constexpr uint64_t kJpegBytesPerPixel = 8;
 constexpr uint64_t kJpegMemorySlack = 16u << 20;
-// Pictures up to this many pixels decode from whatever data there is; larger
-// Huffman-coded ones need at least a byte for every 512 pixels.
+// Pictures up to this many pixels decode from whatever data there is, in up
+// to kJpegMaxScans scans.
 constexpr uint64_t kJpegFreePixels = 1u << 20;
-constexpr uint64_t kJpegPixelsPerByte = 512;
+// Larger ones need at least a byte for every so many pixels. Huffman coding
+// spends at least a bit on every 8 x 8 block. Arithmetic coding squeezes a
+// flat picture to a hundred bytes whatever its size, so it has bounds of its
+// own, above what real pictures reach: photos and drawn pictures stay under
+// 2,000 pixels a byte (600 when progressive), a bare colour gradient under
+// 10,000; only blank or nearly blank pictures go past. A progressive picture
+// also holds the coefficients of the whole picture while its scans arrive,
+// hence its lower bound.
+constexpr uint64_t kJpegHuffmanPixelsPerByte = 512;
+constexpr uint64_t kJpegArithmeticPixelsPerByte = 16384;
+constexpr uint64_t kJpegArithmeticProgressivePixelsPerByte = 4096;
+// And no more scans than the data pays for: all scans together may pass over
+// this many pixels for every byte (real progressive pictures: under 4,000).
+constexpr uint64_t kJpegScanPixelsPerByte = 65536;
 // Rows handed to the decoder per call (it may fill fewer).
 constexpr uint32_t kJpegRowsAtOnce = 16;
 
@@ -74,13 +87,33 @@ void jpegMemorySkipInputData(j_decompress_ptr cinfo, long n)
     src->bytes_in_buffer -= size_t(n);
 }
 
+// libjpeg's progress hook and the work a file may cost: the pixels of one
+// pass and of all scans together.
+struct JpegScanBudget {
+    jpeg_progress_mgr manager;
+    uint64_t pixels;
+    uint64_t scanPixels;
+};
+
 // Called by libjpeg as it works; ends the read through the error jump once
-// the scan count passes the limit.
+// the scans pass what the file may cost.
 void jpegScanLimit(j_common_ptr cinfo)
 {
-    if (cinfo->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kJpegMaxScans)
+    if (!cinfo->is_decompressor)
+        return;
+    const auto* budget = reinterpret_cast<const JpegScanBudget*>(cinfo->progress);
+    const auto scans = uint64_t(reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number);
+    if (scans > kJpegMaxScans || scans * budget->pixels > budget->scanPixels)
         longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
+}
+
+// The most pixels a picture coded this way may have for its bytes.
+uint64_t jpegPixelsPaidFor(const jpeg_decompress_struct& cinfo, uint64_t bytes)
+{
+    const uint64_t perByte = !cinfo.arith_code       ? kJpegHuffmanPixelsPerByte
+                             : cinfo.progressive_mode ? kJpegArithmeticProgressivePixelsPerByte
+                                                      : kJpegArithmeticPixelsPerByte;
+    return std::max(kJpegFreePixels, bytes * perByte);
 }
 
 void useJumpingErrorExit(JpegErrorRecord& record)
@@ -116,8 +149,8 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
     JpegErrorRecord error;
     useJumpingErrorExit(error);
     cinfo.err = &error.manager;
-    jpeg_progress_mgr progress = {};
-    progress.progress_monitor = jpegScanLimit;
+    JpegScanBudget budget = {};
+    budget.manager.progress_monitor = jpegScanLimit;
     // Written after the jump point and read after a jump: kept in memory.
     FILE* volatile file = nullptr;
     uint32_t* volatile pixels = nullptr;
@@ -129,7 +162,7 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.progress = &progress;
+    cinfo.progress = &budget.manager;
     uint64_t available = size;
     if (fromFile) {
         file = std::fopen(source, "rb");
@@ -149,12 +182,12 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
         (cinfo.out_color_space != JCS_GRAYSCALE && cinfo.out_color_space != JCS_RGB))
         longjmp(error.jump, 1);
     // A file cut short decodes as far as its data goes, the rest as the library
-    // fills it; but a few bytes must not make a huge picture: Huffman coding
-    // spends at least a bit on every 8 x 8 block, so past a megapixel a file
-    // holding fewer bytes than that is refused. (Arithmetic coding can shrink
-    // a flat picture further: there only the pixel bound holds.)
-    if (!cinfo.arith_code && count > kJpegFreePixels && count > available * kJpegPixelsPerByte)
+    // fills it; but a few bytes must not make a huge picture, nor pass over
+    // it scan after scan.
+    if (count > jpegPixelsPaidFor(cinfo, available))
         longjmp(error.jump, 1);
+    budget.pixels = count;
+    budget.scanPixels = std::max(kJpegFreePixels * kJpegMaxScans, available * kJpegScanPixelsPerByte);
     // libjpeg-turbo writes R, G, B and an opaque alpha itself, gray as R = G = B:
     // the very bytes of the image's pixels.
     cinfo.out_color_space = JCS_EXT_RGBA;

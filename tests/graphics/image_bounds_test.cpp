@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -22,7 +24,7 @@ TEST(ImageBounds, LongThinPicturesLoad)
 {
     const int w = 10000, h = 16;
     const std::string png = encodePng({w, h, PNG_COLOR_TYPE_RGB, 8, false, std::vector<uint8_t>(size_t(w) * h * 3, 90)});
-    const std::string jpeg = encodeJpeg(w, h, 3, {30, 60, 90}, 80);
+    const std::string jpeg = encodeJpeg(w, h, 3, {30, 60, 90}, {.quality = 80});
     const std::string tga = makeTga(w, h, 24, std::string(size_t(w) * h * 3, '\x5A'));
     const std::string tall = makeTga(2, 40000, 8, std::string(80000, '\x11'));
     struct Case { const char* name; const std::string& data; int type, w, h; } cases[] = {
@@ -114,37 +116,100 @@ TEST_F(ImageBoundFiles, HugeAncillaryChunkCostsNoMemory)
     EXPECT_LT(grown, 32 * 1024);
 }
 
-// The frame header of a JPEG given new sides.
-std::string withSides(std::string jpeg, int w, int h)
+// The DC of every component, then each AC coefficient of each component alone.
+std::vector<jpeg_scan_info> scanPerCoefficient(int components)
 {
-    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
-        if (uint8_t(jpeg[i]) == 0xFF && uint8_t(jpeg[i + 1]) == 0xC0) {
-            jpeg[i + 5] = char(h >> 8);
-            jpeg[i + 6] = char(h & 0xFF);
-            jpeg[i + 7] = char(w >> 8);
-            jpeg[i + 8] = char(w & 0xFF);
-        }
-    return jpeg;
+    std::vector<jpeg_scan_info> scans = {{components, {0, 1, 2, 3}, 0, 0, 0, 0}};
+    for (int c = 0; c < components; ++c)
+        for (int k = 1; k < 64; ++k)
+            scans.push_back({1, {c}, k, k, 0, 0});
+    return scans;
 }
 
-// A JPEG cut short decodes as far as its data goes, but a kilobyte claiming
-// 64 million pixels is refused before the library fills them all in.
+// A JPEG cut short decodes as far as its data goes, but a few hundred bytes
+// claiming 64 million pixels are refused before the library fills them all
+// in, whatever the coding: arithmetic coding squeezes a flat picture to almost
+// nothing (125 bytes for a grey 8192 x 8192 one), and a progressive picture
+// also holds all its coefficients while its scans arrive.
 TEST_F(ImageBoundFiles, JpegFarLargerThanItsDataIsRefused)
 {
-    const std::string small = encodeJpeg(64, 64, 3, {120, 130, 140}, 90);
-    const std::string huge = withSides(small, 8000, 8000);
-    const std::string file = write("huge.jpg", huge);
+    struct Case { const char* name; int components; JpegCoding coding; } cases[] = {
+        {"huffman, colour", 3, {.quality = 90}},
+        {"arithmetic, grey", 1, {.quality = 90, .arithmetic = true}},
+        {"arithmetic, grey, 64 scans", 1, {.quality = 90, .scans = scanPerCoefficient(1), .arithmetic = true}},
+        {"arithmetic, colour 4:4:4, progressive", 3,
+         {.quality = 90, .progressive = true, .arithmetic = true, .fullChroma = true}},
+    };
     Image img;
-    const long grown = PeakMemory::growthKb([&] {
-        EXPECT_FALSE(load(img, huge, ImageTypeJpeg));
-        EXPECT_FALSE(img.loadFromFile(file.c_str(), ImageTypeJpeg));
-    });
-    EXPECT_LT(grown, 32 * 1024);
-    // Within a megapixel any cut still decodes, as do whole pictures.
-    ASSERT_TRUE(load(img, withSides(small, 1024, 1024), ImageTypeJpeg));
-    EXPECT_EQ(img.width(), 1024);
-    ASSERT_TRUE(load(img, encodeJpeg(2048, 1024, 1, {40}, 50), ImageTypeJpeg));
+    for (const Case& c : cases) {
+        const std::string small = encodeJpeg(64, 64, c.components, {120, 130, 140}, c.coding);
+        const std::string huge = withSides(small, 8192, 8192);
+        const std::string file = write("huge.jpg", huge);
+        const long grown = PeakMemory::growthKb([&] {
+            EXPECT_FALSE(load(img, huge, ImageTypeJpeg)) << c.name;
+            EXPECT_FALSE(img.loadFromFile(file.c_str(), ImageTypeJpeg)) << c.name;
+        });
+        EXPECT_LT(grown, 32 * 1024) << c.name << ", " << huge.size() << " bytes";
+        // Within a megapixel any cut still decodes.
+        ASSERT_TRUE(load(img, withSides(small, 1024, 1024), ImageTypeJpeg)) << c.name;
+        EXPECT_EQ(img.width(), 1024);
+    }
+    ASSERT_TRUE(load(img, encodeJpeg(2048, 1024, 1, {40}, {.quality = 50}), ImageTypeJpeg));
     EXPECT_EQ(img.width(), 2048);
+}
+
+// Each scan of a progressive file is a pass over the whole picture, and with
+// arithmetic coding a pass can cost next to no data: past a megapixel a file
+// holds no more scans than its bytes pay for. A grey 4096 x 4096 picture in
+// 64 scans is refused in 9.5 KB (which pay for 37), and loads in 34 KB (134).
+TEST(ImageBounds, JpegScansArePaidForByTheirData)
+{
+    struct Case { size_t padding; bool loads; } cases[] = {{8 << 10, false}, {32 << 10, true}};
+    for (const Case& c : cases) {
+        const JpegCoding coding = {.quality = 90, .scans = scanPerCoefficient(1), .arithmetic = true, .padding = c.padding};
+        const std::string jpeg = withSides(encodeJpeg(64, 64, 1, {120}, coding), 4096, 4096);
+        Image img;
+        EXPECT_EQ(load(img, jpeg, ImageTypeJpeg), c.loads) << jpeg.size() << " bytes";
+        EXPECT_EQ(img.width(), c.loads ? 4096 : 0);
+    }
+}
+
+// A picture with the look of a photo: broad shapes under a fine grain; or
+// without grain and with only the broadest shapes, a drawn sky-like backdrop.
+void pictureRow(int y, uint8_t* row, int width, bool photo)
+{
+    for (int x = 0; x < width; ++x) {
+        const uint32_t hash = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
+        const double grain = photo ? double(hash % 13) - 6 : 0;
+        const double shape = photo ? 70 * std::sin(x / 331.0) * std::cos(y / 517.0) + 30 * std::sin((x + 2 * y) / 97.0)
+                                   : 0.04 * y + 25 * std::sin(x / 900.0) * std::cos(y / 1300.0);
+        const auto sample = [](double v) { return uint8_t(std::clamp(v, 0.0, 255.0)); };
+        row[3 * x] = sample(60 + shape + grain);
+        row[3 * x + 1] = sample(90 + 0.6 * shape - grain);
+        row[3 * x + 2] = sample(220 - 0.5 * shape + grain);
+    }
+}
+
+// Large pictures as cameras and paint programs make them keep loading in every
+// coding: a 4096 x 4096 photo and a drawn backdrop, baseline and progressive,
+// Huffman and arithmetic. The backdrop packs about 950 pixels a byte with
+// arithmetic coding (270 progressive) and 160 with Huffman, as smooth real
+// pictures do.
+TEST(ImageBounds, LargeRealPicturesLoadInEveryCoding)
+{
+    const int side = 4096;
+    for (bool photo : {true, false})
+        for (bool progressive : {false, true})
+            for (bool arithmetic : {false, true}) {
+                const JpegCoding coding = {.quality = photo ? 85 : 50, .progressive = progressive, .arithmetic = arithmetic};
+                const std::string jpeg =
+                    encodeJpegRows(side, side, 3, [&](int y, uint8_t* row) { pictureRow(y, row, side, photo); }, coding);
+                Image img;
+                ASSERT_TRUE(load(img, jpeg, ImageTypeJpeg))
+                    << (photo ? "photo" : "backdrop") << " progressive " << progressive << " arithmetic " << arithmetic
+                    << ", " << double(side) * side / double(jpeg.size()) << " pixels a byte";
+                EXPECT_EQ(img.height(), side);
+            }
 }
 
 // The DC, then every AC coefficient alone, first its high bits, then its last bit.
@@ -163,10 +228,10 @@ std::vector<jpeg_scan_info> scanPerCoefficientBit()
 TEST(ImageBounds, JpegWithEndlessScansIsRefused)
 {
     Image img;
-    const std::string usual = encodeJpeg(64, 48, 1, {90}, 90, true);
+    const std::string usual = encodeJpeg(64, 48, 1, {90}, {.quality = 90, .progressive = true});
     ASSERT_TRUE(load(img, usual, ImageTypeJpeg));
     EXPECT_EQ(img.width(), 64);
-    const std::string many = encodeJpeg(64, 48, 1, {90}, 90, true, scanPerCoefficientBit());
+    const std::string many = encodeJpeg(64, 48, 1, {90}, {.quality = 90, .scans = scanPerCoefficientBit()});
     EXPECT_FALSE(load(img, many, ImageTypeJpeg));
     EXPECT_EQ(img.pixels(), nullptr);
 }

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,11 +63,20 @@ inline std::string encodePng(const PngPicture& pic)
     return out;
 }
 
+// How encodeJpeg codes its picture.
+struct JpegCoding {
+    int quality = 100;
+    bool progressive = false;           // libjpeg's usual progressive scans
+    std::vector<jpeg_scan_info> scans = {}; // or these scans
+    bool arithmetic = false;            // arithmetic coding instead of Huffman
+    bool fullChroma = false;            // colour kept at full resolution (4:4:4)
+    size_t padding = 0;                 // bytes of a comment segment, to make the file larger
+};
+
 // A JPEG of width x height pixels of `components` samples each (1 gray, 3 RGB,
-// 4 CMYK), every pixel the given samples. Baseline, or progressive with
-// libjpeg's usual scans, or with the scans given.
-inline std::string encodeJpeg(int width, int height, int components, const std::vector<uint8_t>& sample,
-                              int quality = 100, bool progressive = false, std::vector<jpeg_scan_info> scans = {})
+// 4 CMYK), coded as asked; fill writes row y's samples.
+inline std::string encodeJpegRows(int width, int height, int components,
+                                  const std::function<void(int y, uint8_t* row)>& fill, const JpegCoding& coding)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -79,19 +90,27 @@ inline std::string encodeJpeg(int width, int height, int components, const std::
     cinfo.input_components = components;
     cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    if (!scans.empty()) {
-        cinfo.scan_info = scans.data();
-        cinfo.num_scans = int(scans.size());
-    } else if (progressive) {
+    jpeg_set_quality(&cinfo, coding.quality, TRUE);
+    cinfo.arith_code = coding.arithmetic;
+    if (coding.fullChroma)
+        for (int c = 0; c < cinfo.num_components; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    if (!coding.scans.empty()) {
+        cinfo.scan_info = coding.scans.data();
+        cinfo.num_scans = int(coding.scans.size());
+    } else if (coding.progressive) {
         jpeg_simple_progression(&cinfo);
     }
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row;
-    for (int x = 0; x < width; ++x)
-        for (int c = 0; c < components; ++c)
-            row.push_back(uint8_t(sample[c] + (x * 3) % 7)); // a little texture
+    for (size_t left = coding.padding; left > 0;) {
+        const unsigned n = unsigned(std::min<size_t>(left, 60000));
+        const std::vector<JOCTET> comment(n, 'c');
+        jpeg_write_marker(&cinfo, JPEG_COM, comment.data(), n);
+        left -= n;
+    }
+    std::vector<uint8_t> row(size_t(width) * size_t(components));
     while (cinfo.next_scanline < cinfo.image_height) {
+        fill(int(cinfo.next_scanline), row.data());
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
     }
@@ -100,6 +119,35 @@ inline std::string encodeJpeg(int width, int height, int components, const std::
     std::string out(reinterpret_cast<const char*>(buffer), size);
     free(buffer);
     return out;
+}
+
+// Every pixel the given samples, with a little texture across each row.
+inline std::string encodeJpeg(int width, int height, int components, const std::vector<uint8_t>& sample,
+                              const JpegCoding& coding = {})
+{
+    return encodeJpegRows(width, height, components, [&](int, uint8_t* row) {
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < components; ++c)
+                *row++ = uint8_t(sample[size_t(c)] + (x * 3) % 7);
+    }, coding);
+}
+
+// The JPEG with its frame header (of any coding) claiming other sides. The
+// data stays that of the smaller picture: a decoder fills in the rest.
+inline std::string withSides(std::string jpeg, int w, int h)
+{
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        const uint8_t marker = uint8_t(jpeg[i + 1]);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (uint8_t(jpeg[i]) == 0xFF && frame) {
+            jpeg[i + 5] = char(h >> 8);
+            jpeg[i + 6] = char(h & 0xFF);
+            jpeg[i + 7] = char(w >> 8);
+            jpeg[i + 8] = char(w & 0xFF);
+            break;
+        }
+    }
+    return jpeg;
 }
 
 // A TGA: the 18-byte header and the given pixel bytes; uncompressed gray (3)

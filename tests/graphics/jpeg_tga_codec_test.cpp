@@ -48,23 +48,10 @@ TEST(JpegReader, ColourKeepsChannelOrder)
     EXPECT_EQ(alpha(p), 255);
 }
 
-// Offset of the frame header's height field, after the SOF marker, length and precision.
-size_t frameSizeOffset(const std::string& jpeg)
-{
-    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
-        if (uint8_t(jpeg[i]) == 0xFF && (uint8_t(jpeg[i + 1]) == 0xC0 || uint8_t(jpeg[i + 1]) == 0xC2))
-            return i + 5;
-    return 0;
-}
-
 TEST(JpegReader, BadInputsFailCleanly)
 {
-    const std::string good = encodeJpeg(64, 64, 3, {120, 130, 140}, 90);
-    std::string huge = good;
-    size_t at = frameSizeOffset(huge);
-    ASSERT_NE(at, 0u);
-    huge[at] = huge[at + 2] = char(65000 >> 8); // 65000 x 65000, more pixels than any texture holds
-    huge[at + 1] = huge[at + 3] = char(65000 & 0xFF);
+    const std::string good = encodeJpeg(64, 64, 3, {120, 130, 140}, {.quality = 90});
+    const std::string huge = withSides(good, 65000, 65000); // more pixels than any texture holds
     struct Case { const char* name; std::string data; } cases[] = {
         {"cmyk", encodeJpeg(8, 8, 4, {10, 20, 30, 40})},
         {"header cut short", good.substr(0, 30)},
@@ -84,7 +71,7 @@ TEST(JpegReader, BadInputsFailCleanly)
 
 TEST(JpegReader, CutShortDecodesAsFarAsItGoes)
 {
-    const std::string good = encodeJpeg(64, 64, 3, {120, 130, 140}, 90);
+    const std::string good = encodeJpeg(64, 64, 3, {120, 130, 140}, {.quality = 90});
     const size_t scan = good.find("\xFF\xDA"); // start of the entropy-coded data
     ASSERT_NE(scan, std::string::npos);
     Image img;
