@@ -9,6 +9,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@
 class XWindows {
 public:
     // Watches the display of DISPLAY from now on: windows mapped before this
-    // are found too, those mapped after are waited for without polling.
+    // are found too, those mapped after are waited for.
     XWindows() : display_(XOpenDisplay(nullptr))
     {
         // A window may go between its news and a question about it (another
@@ -38,27 +39,27 @@ public:
     bool ok() const { return display_ != nullptr; }
 
     // The first mapped top-level window titled `title` (UTF-8), waited for at
-    // most timeoutMs; 0 when none came.
+    // most timeoutMs; 0 when none came. The window tree is asked again after
+    // every piece of news and at least every 50 ms: a window may be named after
+    // it is mapped, when its map event has been read already.
     Window waitForWindow(const std::string& title, int timeoutMs)
     {
         if (display_ == nullptr)
             return 0;
-        if (Window w = mappedWindow(title))
-            return w;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
             while (XPending(display_) > 0) {
                 XEvent e;
                 XNextEvent(display_, &e);
-                if (e.type == MapNotify && titleOf(e.xmap.window) == title)
-                    return e.xmap.window;
             }
+            if (Window w = mappedWindow(title))
+                return w;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return 0;
             pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            poll(&fd, 1, int(left.count()));
+            poll(&fd, 1, int(std::min<long>(left.count(), 50)));
         }
     }
 

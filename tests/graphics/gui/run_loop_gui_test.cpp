@@ -37,6 +37,8 @@ void onFrame(int32_t ms)
 
 TEST(RunLoopOnTheWindow, FramesUntilTheWindowCloses)
 {
+    g_inits = g_frames = g_exits = 0;
+    g_seen = 0;
     ASSERT_TRUE(openTestWindow());
     EXPECT_EQ(App::runTitled("T-Melquist test", 0, nullptr, onInit, onFrame, onExit), 0);
     EXPECT_EQ(g_inits, 1);
