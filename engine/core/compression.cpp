@@ -1,5 +1,9 @@
 // compression.cpp -- whole-buffer zlib compression and decompression of strings.
+// Every allocation fails softly: zlib reports its own as an error, and the
+// result buffer and the output string are allocated without throwing.
 #include "engine/core/strings.h"
+
+#include "engine/core/soft_alloc.h"
 
 #include <zlib.h>
 
@@ -10,46 +14,43 @@ namespace {
 
 using ZlibCall = int (*)(Bytef* dest, uLongf* destLen, const Bytef* source, uLong sourceLen);
 
-// Runs one whole-buffer zlib call into a buffer of the given capacity; the
-// text becomes the result, or is emptied when the call or the allocation fails.
-bool transform(std::string& text, uLongf capacity, ZlibCall call)
+// Runs one whole-buffer zlib call over length bytes at source into a buffer
+// of the given capacity; out becomes the result, or is emptied when the call
+// or an allocation fails. source may lie inside out: it is read before out changes.
+bool transform(const char* source, size_t length, uLongf capacity, ZlibCall call, std::string& out)
 {
     std::unique_ptr<Bytef[]> buffer(new (std::nothrow) Bytef[capacity]);
-    uLongf length = capacity;
-    if (!buffer || call(buffer.get(), &length, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size())) != Z_OK) {
-        text.clear();
+    uLongf produced = capacity;
+    if (!buffer || call(buffer.get(), &produced, reinterpret_cast<const Bytef*>(source), uLong(length)) != Z_OK
+        || !SoftAlloc::assign(out, reinterpret_cast<const char*>(buffer.get()), produced)) {
+        out.clear();
         return false;
     }
-    text.assign(reinterpret_cast<const char*>(buffer.get()), length);
     return true;
+}
+
+// A stream that inflates past the buffer gives Z_BUF_ERROR and fails as a whole.
+bool inflateInto(const std::string& in, std::string& out)
+{
+    return transform(in.data(), in.size(), Strings::kUncompressLimit, ::uncompress, out);
+}
+
+// zlib's worst case: incompressible input grows past length + 12 from a few KB up.
+bool deflateInto(const std::string& in, std::string& out)
+{
+    return transform(in.data(), in.size(), compressBound(uLong(in.size())), ::compress, out);
 }
 
 } // namespace
 
 namespace Strings {
 
-bool uncompressInPlace(std::string& text)
-{
-    // A stream that inflates past the buffer gives Z_BUF_ERROR and fails as a whole.
-    return transform(text, kUncompressLimit, ::uncompress);
-}
+bool uncompressInPlace(std::string& text) { return inflateInto(text, text); }
 
-bool uncompress(const std::string& in, std::string& out)
-{
-    out = in;
-    return uncompressInPlace(out);
-}
+bool uncompress(const std::string& in, std::string& out) { return inflateInto(in, out); }
 
-bool compressInPlace(std::string& text)
-{
-    // zlib's worst case: incompressible input grows past length + 12 from a few KB up.
-    return transform(text, compressBound(uLong(text.size())), ::compress);
-}
+bool compressInPlace(std::string& text) { return deflateInto(text, text); }
 
-bool compress(const std::string& in, std::string& out)
-{
-    out = in;
-    return compressInPlace(out);
-}
+bool compress(const std::string& in, std::string& out) { return deflateInto(in, out); }
 
 } // namespace Strings

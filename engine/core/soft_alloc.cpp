@@ -42,6 +42,16 @@ bool append(std::string& bytes, const char* more, size_t length)
     return grow(bytes, bytes.size() + length, [&] { bytes.append(more, length); });
 }
 
+bool assign(std::string& bytes, const char* from, size_t length)
+{
+    return grow(bytes, length, [&] { bytes.assign(from, length); });
+}
+
+bool reserve(std::string& bytes, size_t capacity)
+{
+    return grow(bytes, capacity, [&] { bytes.reserve(capacity); });
+}
+
 void limitForTests(size_t bytes) { g_limit.store(bytes, std::memory_order_relaxed); }
 
 } // namespace SoftAlloc

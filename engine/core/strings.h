@@ -68,11 +68,15 @@ bool readChunk(FILE* file, std::string& out, uint32_t& size);
 
 // The largest result of an uncompression; a stream that inflates to more fails.
 constexpr uint32_t kUncompressLimit = 500000;
-// text replaced by its zlib decompression; emptied on false.
+// text replaced by its zlib decompression; emptied on false. Memory that runs
+// short (for zlib, its buffer or the result) is a false result like bad data.
 bool uncompressInPlace(std::string& text);
+// out becomes the decompression of in; in is left alone.
 bool uncompress(const std::string& in, std::string& out);
-// text replaced by its zlib compression (default level); emptied on false.
+// text replaced by its zlib compression (default level); emptied on false,
+// also when memory runs short.
 bool compressInPlace(std::string& text);
+// out becomes the compression of in; in is left alone.
 bool compress(const std::string& in, std::string& out);
 
 } // namespace Strings

@@ -39,17 +39,18 @@ void PackWriter::setBlockSize(uint32_t size)
 bool PackWriter::openWithPassword(const std::string& path, const std::string& password)
 {
     close();
-    if (path.empty())
-        return false;
-    file_ = std::fopen(path.c_str(), "rb+");
-    if (!file_)
-        return false;
-    if (std::fseek(file_, 0, SEEK_END) != 0) {
+    // The path is kept from here on: cutting a failed write back needs it when
+    // memory may have run out.
+    if (path.empty() || !SoftAlloc::assign(path_, path.data(), path.size())
+        || !SoftAlloc::assign(password_, password.data(), password.size())) {
         close();
         return false;
     }
-    path_ = path;
-    password_ = password;
+    file_ = std::fopen(path.c_str(), "rb+");
+    if (!file_ || std::fseek(file_, 0, SEEK_END) != 0) {
+        close();
+        return false;
+    }
     return true;
 }
 
@@ -64,8 +65,7 @@ bool PackWriter::add(const std::string& name, const std::string& sourcePath)
     uint64_t size = 0;
     if (Files::fileSize(sourcePath, size) && size > kMaxEntryBytes)
         return false;
-    queue_.emplace_back(name, sourcePath);
-    return true;
+    return SoftAlloc::attempt([&] { queue_.emplace_back(name, sourcePath); });
 }
 
 bool PackWriter::write() { return writeAll(true); }
@@ -83,8 +83,10 @@ void PackWriter::close()
 }
 
 // Stores one entry's blocks and size table at the end of the file and appends
-// its index record to index. False when anything about it fails.
-bool PackWriter::storeEntry(const std::string& name, const std::string& sourcePath, std::string& index)
+// its index record to index. chunk holds one block's bytes at a time. False
+// when anything about it fails, a shortage of memory included.
+bool PackWriter::storeEntry(const std::string& name, const std::string& sourcePath, std::string& chunk,
+                            std::string& index)
 {
     // A source that grew past the largest entry since it was queued is refused unread.
     std::string data;
@@ -92,17 +94,21 @@ bool PackWriter::storeEntry(const std::string& name, const std::string& sourcePa
         return false;
     const long start = std::ftell(file_);
     const uint64_t blocks = (data.size() + blockSize_ - 1) / blockSize_;
+    std::string sizeTable;
     // Every number must fit its field: nothing is cut.
-    if (start < 0 || blocks > kMaxCount)
+    if (start < 0 || blocks > kMaxCount || !SoftAlloc::resize(sizeTable, 2 * blocks))
         return false;
 
-    std::string sizeTable(2 * blocks, '\0');
-    std::string chunk, stored;
+    std::string stored;
     uint64_t end = uint64_t(start);
     for (uint64_t k = 0; k < blocks; ++k) {
-        chunk.assign(data, k * blockSize_, blockSize_);
-        if (!packBlock(chunk, password_, stored) || stored.size() > 2 * blockSize_ || stored.size() > 0xFFFF
-            || !writeBytes(file_, stored))
+        const size_t from = size_t(k * blockSize_);
+        // Compressing and enciphering allocate as they go.
+        bool packed = false;
+        if (!SoftAlloc::assign(chunk, data.data() + from, std::min<size_t>(blockSize_, data.size() - from))
+            || !SoftAlloc::attempt([&] { packed = packBlock(chunk, password_, stored); }))
+            return false;
+        if (!packed || stored.size() > 2 * blockSize_ || stored.size() > 0xFFFF || !writeBytes(file_, stored))
             return false;
         putBe16(reinterpret_cast<uint8_t*>(sizeTable.data()) + 2 * k, uint32_t(stored.size()));
         end += stored.size();
@@ -112,10 +118,12 @@ bool PackWriter::storeEntry(const std::string& name, const std::string& sourcePa
         return false;
 
     uint8_t record[kRecordSize];
-    encodeRecord(Record{name, uint32_t(start), uint32_t(data.size()), uint32_t(blocks), uint32_t(tableOffset)},
-                 record);
-    // The index grows with the queue: without memory for it the entry fails like any other.
-    return SoftAlloc::append(index, reinterpret_cast<const char*>(record), kRecordSize);
+    // The record takes a copy of the name.
+    const bool encoded = SoftAlloc::attempt([&] {
+        encodeRecord(Record{name, uint32_t(start), uint32_t(data.size()), uint32_t(blocks), uint32_t(tableOffset)},
+                     record);
+    });
+    return encoded && SoftAlloc::append(index, reinterpret_cast<const char*>(record), kRecordSize);
 }
 
 bool PackWriter::writeAll(bool verbose)
@@ -123,14 +131,16 @@ bool PackWriter::writeAll(bool verbose)
     if (!file_ || queue_.empty())
         return false;
     const long before = std::ftell(file_);
-    bool ok = before >= 0;
-    std::string index;
+    // The index and the block buffer are set up before the first byte is written.
+    std::string index, chunk;
+    bool ok = before >= 0 && SoftAlloc::reserve(index, queue_.size() * kRecordSize + kTrailerSize)
+              && SoftAlloc::reserve(chunk, blockSize_);
     for (const auto& [name, source] : queue_) {
         if (!ok)
             break;
         if (verbose)
             std::printf("Adding \"%s\" as \"%s\"... ", source.c_str(), name.c_str());
-        ok = storeEntry(name, source, index);
+        ok = storeEntry(name, source, chunk, index);
         if (verbose)
             std::printf(ok ? "\n" : "Error !\n");
     }
@@ -141,7 +151,9 @@ bool PackWriter::writeAll(bool verbose)
         ok = SoftAlloc::append(index, reinterpret_cast<const char*>(trailer), kTrailerSize)
              && writeBytes(file_, index) && std::fflush(file_) == 0;
     }
-    const std::string path = path_;
+    // The path is moved out, not copied: memory may be gone by now.
+    std::string path;
+    path.swap(path_);
     close();
     // A failed write leaves the file as it was, so an earlier pack in it stays readable.
     if (!ok && before >= 0)

@@ -22,7 +22,7 @@ ModReader::ModReader(const uint8_t* bytes, uint32_t length)
     reader.iobase = 0;
     reader.prev_iobase = 0;
     if (bytes && fits(length))
-        data.assign(reinterpret_cast<const char*>(bytes), length);
+        data = std::string_view(reinterpret_cast<const char*>(bytes), length);
 }
 
 int ModReader::seek(MREADER* reader, long offset, int whence)

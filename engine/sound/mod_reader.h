@@ -1,20 +1,23 @@
-// mod_reader.h -- the reader libmikmod loads a module through: a copy of the
-// module bytes with a read position and an end flag.
+// mod_reader.h -- the reader libmikmod loads a module through: the module
+// bytes with a read position and an end flag.
 #pragma once
 #include <mikmod.h>
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 // libmikmod's reader comes first, so the MREADER pointer it hands back to the
 // callbacks is the ModReader itself.
 struct ModReader {
     MREADER reader;
-    std::string data;
+    // The caller's bytes, read in place: a module can be as large as the
+    // memory left, so it is never copied. They must outlive the reader, which
+    // lives only for one load.
+    std::string_view data;
     int32_t position = 0;
     int32_t eofFlag = 0; // 0, or -1 once a read or get ran past the end
 
-    // Copies the bytes (at most 2^31 - 1 of them; see fits()).
+    // Reads length bytes (at most 2^31 - 1 of them; see fits()); allocates nothing.
     ModReader(const uint8_t* bytes, uint32_t length);
     ModReader(const ModReader&) = delete;
     ModReader& operator=(const ModReader&) = delete;

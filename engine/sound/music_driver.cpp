@@ -28,6 +28,18 @@ DriverState& driver()
 
 BOOL isPresent() { return 1; }
 
+// libmikmod (3.3) allocates its buffer for reading a sample just before it
+// asks the driver to load the sample, and when that allocation failed it
+// reads through a null pointer. The failure leaves MikMod_errno at
+// MMERR_OUT_OF_MEMORY (every module load starts it at 0), so the sample is
+// refused then, which fails the load cleanly.
+SWORD sampleLoad(SAMPLOAD* sample, int type)
+{
+    if (MikMod_errno == MMERR_OUT_OF_MEMORY)
+        return -1;
+    return VC_SampleLoad(sample, type);
+}
+
 int init()
 {
     md_mode |= DMODE_SOFT_MUSIC | DMODE_SOFT_SNDFX;
@@ -103,7 +115,7 @@ MDRIVER g_driver = {
     nullptr,
     nullptr,
     isPresent,
-    VC_SampleLoad,
+    sampleLoad,
     VC_SampleUnload,
     VC_SampleSpace,
     VC_SampleLength,

@@ -3,17 +3,25 @@
 #include "engine/sound/sound.h"
 
 #include "engine/core/files.h"
+#include "engine/core/soft_alloc.h"
 #include "engine/platform/waveout.h"
 #include "engine/sound/mod_reader.h"
 #include "engine/sound/music.h"
 #include "engine/sound/wav_player.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
 bool g_started = false;
 Sound* g_musicOwner = nullptr;
+// libmikmod (3.3) registers a module's samples for loading, then allocates the
+// module and its voices, then loads the samples; when an allocation between
+// fails, it frees the module but keeps the registrations, which point into
+// it, and its next load walks them. So after a load that ran out of memory no
+// module is loaded again in this run: the game goes on without music.
+bool g_musicUnsafe = false;
 } // namespace
 
 bool Sound::initAudio()
@@ -51,8 +59,18 @@ bool Sound::loadModFromMemory(const uint8_t* data, uint32_t length)
     release();
     if (g_musicOwner)
         g_musicOwner->release(); // one module per process: the other handle lets go
-    if (!Music::load(reader))
+    if (g_musicUnsafe)
         return false;
+    MikMod_errno = 0; // tells a shortage of memory in this load from any earlier error
+    bool loaded = false;
+    if (!SoftAlloc::attempt([&] { loaded = Music::load(reader); })) {
+        Music::release(); // the music thread could not be set up: its module goes too
+        return false;
+    }
+    if (!loaded) {
+        g_musicUnsafe = MikMod_errno == MMERR_OUT_OF_MEMORY;
+        return false;
+    }
     kind_ = SOUND_MUSIC;
     g_musicOwner = this;
     return true;
@@ -69,9 +87,10 @@ bool Sound::loadFile(const char* path, int kind, Sound* handle)
 {
     if ((kind != SOUND_MUSIC && kind != SOUND_WAV) || !handle || !path || !*path)
         return false;
-    // The whole file, whose length fits 32 bits; one that cannot be held in memory loads nothing.
-    std::string bytes;
-    if (!Files::readFile(path, bytes, 0xFFFFFFFFu))
+    // The whole file, whose length fits 32 bits; one that cannot be held in
+    // memory loads nothing, and neither does a path that cannot.
+    std::string file, bytes;
+    if (!SoftAlloc::assign(file, path, std::strlen(path)) || !Files::readFile(file, bytes, 0xFFFFFFFFu))
         return false;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (kind == SOUND_WAV)

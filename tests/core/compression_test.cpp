@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "tests/memory_short.h"
+
 #include <random>
 
 namespace {
@@ -60,6 +62,42 @@ TEST(Compression, UncompressCap)
         std::string text = c.in;
         EXPECT_EQ(Strings::uncompressInPlace(text), c.ok);
         EXPECT_EQ(text.size(), c.size);
+    }
+}
+
+// Without memory for the result, both directions say false, empty their
+// output and leave a separate input alone; with it, they work as before.
+TEST(Compression, MemoryRunningShort)
+{
+    const std::string plain = noise(16 * 1024);
+    std::string packed;
+    ASSERT_TRUE(Strings::compress(plain, packed));
+    const std::string inflates = zerosStream(100000);
+    struct Case {
+        const char* what;
+        bool (*call)(const std::string&, std::string&);
+        const std::string& in;
+    } cases[] = {
+        {"compress", Strings::compress, plain},
+        {"uncompress", Strings::uncompress, inflates},
+    };
+    for (const Case& c : cases) {
+        const std::string before = c.in;
+        std::string out = "stale";
+        {
+            MemoryShort shortOf(1000);
+            EXPECT_FALSE(c.call(c.in, out)) << c.what;
+            EXPECT_TRUE(out.empty()) << c.what;
+            EXPECT_EQ(c.in, before) << c.what;
+        }
+        EXPECT_TRUE(c.call(c.in, out)) << c.what;
+        EXPECT_GT(out.size(), 1000u) << c.what;
+    }
+    std::string text = packed;
+    {
+        MemoryShort shortOf(1000);
+        EXPECT_FALSE(Strings::uncompressInPlace(text));
+        EXPECT_TRUE(text.empty());
     }
 }
 

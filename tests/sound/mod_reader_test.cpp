@@ -1,8 +1,12 @@
 // The module reader's rules: reads across the end, seeks from every base,
-// and the end flag.
+// and the end flag; and a module is read where it lies, never copied.
 #include "engine/sound/mod_reader.h"
+#include "engine/platform/waveout.h"
+#include "engine/sound/sound.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/peak_memory.h"
 
 #include <cstdio>
 #include <vector>
@@ -87,6 +91,19 @@ TEST(ModReaderEdges, EmptyDataAndNullReader)
     EXPECT_EQ(ModReader::read(nullptr, out, 4), 0);
     EXPECT_EQ(ModReader::get(nullptr), -1);
     EXPECT_EQ(ModReader::eof(nullptr), -1);
+}
+
+// A module as large as the memory left must still load or be refused, not
+// end the program: the load reads the caller's bytes, so it costs no copy.
+TEST(ModReaderEdges, ALoadReadsTheBytesWhereTheyLie)
+{
+    ASSERT_TRUE(Sound::initAudio());
+    Platform::audioDeviceClose(); // nothing is played
+    const std::vector<uint8_t> bytes(64u << 20, 0xA5); // no format's header
+    Sound music;
+    const long grown = PeakMemory::growthKb(
+        [&] { EXPECT_FALSE(music.loadModFromMemory(bytes.data(), uint32_t(bytes.size()))); });
+    EXPECT_LT(grown, 16 * 1024) << "a copy of the module would add 64 MiB";
 }
 
 } // namespace
