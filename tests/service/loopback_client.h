@@ -42,6 +42,12 @@ public:
             ::close(fd_);
         fd_ = -1;
     }
+    // Whether nothing has arrived and the service has not closed, at this moment.
+    bool quiet() const
+    {
+        pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+        return fd_ >= 0 && ::poll(&p, 1, 0) == 0;
+    }
     bool send(const std::string& bytes)
     {
         return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());

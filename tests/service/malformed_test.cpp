@@ -1,5 +1,5 @@
 // Requests the service must refuse: each gets the status the game knows for
-// it, nothing is stored, and the service goes on answering.
+// it, framed once, nothing is stored, and the service goes on answering.
 #include "service_fixture.h"
 
 namespace {
@@ -110,6 +110,57 @@ TEST_F(ServiceTest, BrokenHttpIsRefusedFramedAndTheServiceGoesOn)
     std::string answer = GameSide::exchange(host_, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort");
     EXPECT_EQ(answer, "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, kRequestTime + std::chrono::milliseconds(1000));
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(ServiceTest, BadContentLengthIsRefusedWithOneFramedAnswer)
+{
+    const std::string body = "do=tmService&mode=rank&from=1";
+    struct Case {
+        std::vector<std::string> lengths; // one Content-Length line each
+        const char* statusLine;
+    } cases[] = {
+        {{"-1"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"+5"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"0x10"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"29, 29"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{""}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"29 "}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"29", "30"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"99999999999999999999"}, "HTTP/1.1 413 "},
+        {{"12345678901234567890"}, "HTTP/1.1 413 "},
+        // What is well formed is read as usual.
+        {{" 29"}, "HTTP/1.1 200 OK\r\n"},
+        {{"29", "29"}, "HTTP/1.1 200 OK\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string request = "POST / HTTP/1.1\r\nHost: x\r\n";
+        for (const std::string& length : c.lengths)
+            request += "Content-Length: " + length + "\r\n";
+        request += "\r\n" + body;
+        std::string answer = GameSide::exchange(host_, request);
+        SCOPED_TRACE(c.lengths.front() + " -> " + answer);
+        EXPECT_EQ(answer.rfind(c.statusLine, 0), 0u);
+        EXPECT_EQ(occurrences(answer, "HTTP/1.1 "), 1u);
+        // One head, then exactly the body it announces.
+        size_t head = answer.find("\r\n\r\n");
+        ASSERT_NE(head, std::string::npos);
+        EXPECT_NE(answer.find("Content-Length: " + std::to_string(answer.size() - head - 4) + "\r\n"),
+                  std::string::npos);
+        std::string status, payload;
+        EXPECT_TRUE(GameSide::parseAnswer(answer, status, payload));
+        if (answer.rfind("HTTP/1.1 200 ", 0) != 0) {
+            EXPECT_EQ(status, "dataError");
+        }
+    }
+    EXPECT_NE(statusOf(body), "(unparsed)");
 }
 
 } // namespace
