@@ -6,11 +6,14 @@
 #include "service/access_log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -27,12 +30,27 @@ constexpr int kLibraryLinesPerSecond = 20;
 // has cut to make room, until the library has closed them.
 unsigned libraryConnections(const ServerLimits& limits) { return limits.connections + limits.connections / 4 + 16; }
 
-// Whether the peer of a connection waiting for its answer has closed it
-// (its request, already read, leaves nothing else to read).
+// Whether the player of a connection waiting for its answer has gone. A
+// reset says so. The end of the peer's side may be a close (the game's Back)
+// or only the end of its sending, after which some tools and proxies still
+// read the answer: a closed peer answers bytes with a reset, so it is sent
+// an interim answer that HTTP clients pass over, and given a few round trips
+// to reset.
 bool peerLeft(int fd)
 {
     char byte;
-    return fd >= 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    ssize_t n = fd >= 0 ? ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
+    if (n != 0)
+        return n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+    static const char kInterim[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    if (::send(fd, kInterim, sizeof kInterim - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0)
+        return true;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    long roundTripMs = ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 ? long(info.tcpi_rtt / 1000) : 0;
+    pollfd reset{fd, 0, 0}; // errors and hang-ups are reported unasked
+    return ::poll(&reset, 1, int(std::clamp(3 * roundTripMs, 50L, 500L))) > 0 &&
+           (reset.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 } // namespace

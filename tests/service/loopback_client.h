@@ -42,6 +42,12 @@ public:
             ::close(fd_);
         fd_ = -1;
     }
+    // Ends the sending side only, as some tools do after a request; the answer still comes.
+    void halfClose()
+    {
+        if (fd_ >= 0)
+            ::shutdown(fd_, SHUT_WR);
+    }
     // Whether nothing has arrived and the service has not closed, at this moment.
     bool quiet() const
     {

@@ -1,5 +1,7 @@
 // Requests the service must refuse: each gets the status the game knows for
-// it, framed once, nothing is stored, and the service goes on answering.
+// it, framed once, nothing is stored, and the service goes on answering; and
+// a request whose sender has ended its side is still answered.
+#include "loopback_client.h"
 #include "service_fixture.h"
 
 namespace {
@@ -161,6 +163,38 @@ TEST_F(ServiceTest, BadContentLengthIsRefusedWithOneFramedAnswer)
         }
     }
     EXPECT_NE(statusOf(body), "(unparsed)");
+}
+
+TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnswered)
+{
+    const GameSide::Player kim{"Kim", "kimchi", 0, 0, 1000, 200, 2};
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* status; // "" for a ranking table
+    } cases[] = {
+        {"ranking", "do=tmService&mode=rank&from=1", ""},
+        {"first download", GameSide::downloadBody("Kim", "kimchi"), "empty"},
+        {"upload", GameSide::uploadBody(kim), "ok"},
+        {"download", GameSide::downloadBody("Kim", "kimchi"), "ok"},
+    };
+    for (const Case& c : cases) {
+        Loopback::Connection connection("127.0.0.3", port_);
+        ASSERT_TRUE(connection.send(GameSide::post(host_, c.body)));
+        connection.halfClose();
+        std::string answer = connection.readAll(5000);
+        // An HTTP client takes interim answers before the final one.
+        size_t final = answer.rfind("HTTP/1.1 ");
+        ASSERT_NE(final, std::string::npos) << c.what;
+        EXPECT_EQ(answer.compare(final, 17, "HTTP/1.1 200 OK\r\n"), 0) << c.what << ": " << answer;
+        std::string status, payload;
+        ASSERT_TRUE(GameSide::parseAnswer(answer, status, payload)) << c.what << ": " << answer;
+        std::string expected = *c.status != '\0' ? c.status : "a ranking of no player";
+        std::string got = *c.status != '\0' ? status
+                          : GameSide::fromUrlSafe(status).substr(0, 9) == "000000000" ? "a ranking of no player"
+                                                                                      : status;
+        EXPECT_EQ(got, expected) << c.what;
+    }
 }
 
 } // namespace
