@@ -139,6 +139,7 @@ void Doorway::run()
     // A tenth of the first deadline, so that a connection is cut close to its time.
     auto tick = std::clamp(limits_.firstBytesTime / 10, std::chrono::milliseconds(10), std::chrono::milliseconds(100));
     auto lastCheck = limits_.clock();
+    auto nextFlush = lastCheck + std::chrono::seconds(1);
     epoll_event events[256];
     while (!stopping_) {
         int n = epoll_wait(epoll_, events, 256, int(tick.count()));
@@ -156,6 +157,11 @@ void Doorway::run()
         if (now - lastCheck >= tick) {
             lastCheck = now;
             cutLate(now);
+        }
+        if (now >= nextFlush) {
+            // The log's folded lines go out once a second.
+            AccessLog::flush();
+            nextFlush = now + std::chrono::seconds(1);
         }
     }
 }

@@ -5,7 +5,8 @@
 // and the whole request, and the refusal of a head the HTTP library would
 // answer wrongly. A whole head goes to the library with its connection; the
 // doorway keeps counting that connection, and cuts it when its request is
-// late, until the library reports it closed.
+// late, until the library reports it closed. Its thread also ends the log's
+// seconds, on the same clock.
 #pragma once
 #include "service/http_request.h"
 #include "service/server_limits.h"

@@ -354,6 +354,8 @@ bool ServiceServer::start(const std::string& address, uint16_t port)
         return false;
     }
     port_ = doorway_->port();
+    // The log's first second starts with the service.
+    AccessLog::flush();
     doorway_->open(
         [this](int fd, const sockaddr_in& peer) {
             return MHD_add_connection(daemon_, fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == MHD_YES;
@@ -381,4 +383,6 @@ void ServiceServer::stop()
     daemon_ = nullptr;
     doorway_.reset();
     port_ = 0;
+    // Every request is in the log, the folded ones counted.
+    AccessLog::flush();
 }

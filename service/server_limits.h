@@ -23,6 +23,6 @@ struct ServerLimits {
     unsigned accountWorkers = 0;
     // Workers for the ranking pages.
     unsigned rankingWorkers = 2;
-    // The clock of the times above; tests drive their own.
+    // The clock of the times above and of the log's seconds; tests drive their own.
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };

@@ -91,9 +91,9 @@ private:
     std::atomic<int64_t> passed_{0};
 };
 
-// The service with its own times and limits, its deadlines on a clock the
-// test drives: nothing is late until the test says so. Room for 40
-// connections in all, so that a test reaches it.
+// The service with its own times and limits, its deadlines and its log's
+// seconds on a clock the test drives: nothing is late until the test says
+// so. Room for 40 connections in all, so that a test reaches it.
 class DrivenServiceTest : public ServiceTest {
 protected:
     void SetUp() override { start(defaults(), drivenLimits()); }
