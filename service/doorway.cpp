@@ -35,7 +35,7 @@ std::string httpText(const Answer& answer)
            answer.body;
 }
 
-// Reads and drops what has arrived; false when the peer has closed or the connection failed.
+// Reads and drops what has arrived; false when the peer has ended its side or the connection failed.
 bool drain(int fd)
 {
     char scratch[4096];
@@ -288,12 +288,11 @@ void Doorway::refuse(Entry* entry, Http::Head head)
     Answer answer = refusal_(head);
     std::string text = httpText(answer);
     // The request is read out first: closing with unread bytes would reset
-    // the connection, and the peer could lose the answer.
+    // the connection, and the peer could lose the answer. A peer that has
+    // ended its side may still read it.
     bool open = drain(entry->fd);
-    if (open) {
-        ::send(entry->fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        ::shutdown(entry->fd, SHUT_WR);
-    }
+    ::send(entry->fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::shutdown(entry->fd, SHUT_WR);
     AccessLog::refusal(entry->address, "-", answer.refusal);
     AccessLog::access(entry->address, "-", std::to_string(answer.status), answer.word, msSince(entry->start));
     std::lock_guard<std::mutex> lock(mutex_);
