@@ -34,8 +34,10 @@ unsigned libraryConnections(const ServerLimits& limits) { return limits.connecti
 // reset says so. The end of the peer's side may be a close (the game's Back)
 // or only the end of its sending, after which some tools and proxies still
 // read the answer: a closed peer answers bytes with a reset, so it is sent
-// an interim answer that HTTP clients pass over, and given a few round trips
-// to reset.
+// an interim answer that HTTP clients pass over, and given three round trips
+// to reset. The wait, at least 50 ms so that a loaded machine's own loopback
+// keeps up and at most 200 ms, costs a worker about what a ranking page far
+// down the table does.
 bool peerLeft(int fd)
 {
     char byte;
@@ -49,7 +51,7 @@ bool peerLeft(int fd)
     socklen_t size = sizeof info;
     long roundTripMs = ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 ? long(info.tcpi_rtt / 1000) : 0;
     pollfd reset{fd, 0, 0}; // errors and hang-ups are reported unasked
-    return ::poll(&reset, 1, int(std::clamp(3 * roundTripMs, 50L, 500L))) > 0 &&
+    return ::poll(&reset, 1, int(std::clamp(3 * roundTripMs, 50L, 200L))) > 0 &&
            (reset.revents & (POLLERR | POLLHUP)) != 0;
 }
 
