@@ -1,13 +1,61 @@
-// access_log.cpp -- formatting and writing the log lines.
+// access_log.cpp -- formatting, folding and writing the log lines.
 #include "service/access_log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <unistd.h>
+#include <unordered_map>
+#include <utility>
 
 namespace AccessLog {
 namespace {
+
+// Lines of one text counted within the second.
+struct Folded {
+    size_t count = 0;
+    long longestMs = -1; // access lines only
+};
+
+// One address within the current second.
+struct Second {
+    size_t plainLines = 0;
+    size_t texts = 0; // folded texts, those counted together apart
+    // By text: the refusal's ("refused mode: reason"), the access line's
+    // ("mode status word"); refusals first, so that they read before the requests.
+    std::map<std::pair<bool, std::string>, Folded> folded;
+};
+
+const std::string kOtherRefusals = "refused -: other reasons";
+const std::string kOtherRequests = "- - others";
+
+std::mutex foldMutex;
+std::unordered_map<uint32_t, Second> seconds;
+
+// Whether a line of address goes out now; if not, it is counted with its text.
+bool plain(uint32_t address, bool isRefusal, const std::string& text, long durationMs)
+{
+    std::lock_guard<std::mutex> lock(foldMutex);
+    Second& second = seconds[address];
+    if (second.plainLines < kPlainLinesPerSecond) {
+        ++second.plainLines;
+        return true;
+    }
+    auto key = std::make_pair(!isRefusal, text);
+    if (second.folded.count(key) == 0) {
+        if (second.texts < kFoldedTextsPerSecond)
+            ++second.texts;
+        else
+            key.second = isRefusal ? kOtherRefusals : kOtherRequests;
+    }
+    Folded& folded = second.folded[key];
+    ++folded.count;
+    folded.longestMs = std::max(folded.longestMs, durationMs);
+    return false;
+}
 
 // One write(2) per line: whole lines even when threads write at once.
 void writeLine(std::string line)
@@ -63,18 +111,38 @@ std::string printable(const std::string& bytes)
 void access(uint32_t address, const std::string& mode, const std::string& status, const std::string& word,
             long durationMs)
 {
-    writeLine(timestamp() + " " + addressText(address) + " " + mode + " " + status + " " + word + " " +
-              std::to_string(durationMs) + "ms");
+    std::string text = mode + " " + status + " " + word;
+    if (plain(address, false, text, durationMs))
+        writeLine(timestamp() + " " + addressText(address) + " " + text + " " + std::to_string(durationMs) + "ms");
 }
 
 void refusal(uint32_t address, const std::string& mode, const std::string& reason)
 {
-    writeLine(timestamp() + " " + addressText(address) + " refused " + mode + ": " + reason);
+    std::string text = "refused " + mode + ": " + reason;
+    if (plain(address, true, text, -1))
+        writeLine(timestamp() + " " + addressText(address) + " " + text);
 }
 
 void library(const std::string& text)
 {
     writeLine(timestamp() + " library: " + text);
+}
+
+void flush()
+{
+    std::unordered_map<uint32_t, Second> ended;
+    {
+        std::lock_guard<std::mutex> lock(foldMutex);
+        ended.swap(seconds);
+    }
+    std::string time = timestamp();
+    for (const auto& [address, second] : ended)
+        for (const auto& [key, folded] : second.folded) {
+            std::string line = time + " " + addressText(address) + " " + key.second;
+            if (key.first)
+                line.append(" ").append(std::to_string(folded.longestMs)).append("ms");
+            writeLine(line.append(" (x").append(std::to_string(folded.count)).append(")"));
+        }
 }
 
 } // namespace AccessLog

@@ -1,12 +1,26 @@
 // access_log.h -- the service's log on standard error: one access line per
 // request and one line per refusal, each written whole, so that the lines of
 // several threads never mix. Nothing from a request goes out unescaped, and
-// no password or request key is ever given to it.
+// no password or request key is ever given to it. No address can make it
+// grow by more than a few lines a second: past its first lines of a second,
+// like lines are counted and written once, when the second is over.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace AccessLog {
+
+// The lines of one address in a second written as they come.
+constexpr size_t kPlainLinesPerSecond = 8;
+// Past those, each text of a line (the access line without its time and
+// duration, the refusal line without its time) is counted, and written once
+// with its count; an address's texts past this many are counted together.
+constexpr size_t kFoldedTextsPerSecond = 8;
+// Lines one address can cause in a second, whatever it sends: the plain
+// ones, the folded ones, and one line each for the refusals and the requests
+// counted together.
+constexpr size_t kMostLinesPerSecond = kPlainLinesPerSecond + kFoldedTextsPerSecond + 2;
 
 // The current UTC time, "2026-01-31T12:34:56.789Z".
 std::string timestamp();
@@ -16,12 +30,17 @@ std::string addressText(uint32_t address);
 // every other byte (and the backslash) as \xNN.
 std::string printable(const std::string& bytes);
 
-// "time address mode status word durationms": one answered request.
+// "time address mode status word durationms": one answered request. Folded:
+// "... durationms (xN)", N requests, the longest of their durations.
 void access(uint32_t address, const std::string& mode, const std::string& status, const std::string& word,
             long durationMs);
-// "time address refused mode: reason": why a request was refused.
+// "time address refused mode: reason": why a request was refused. Folded:
+// "... reason (xN)"; the refusals counted together read "refused -: other reasons (xN)".
 void refusal(uint32_t address, const std::string& mode, const std::string& reason);
 // "time library: text": what the HTTP library reports (bad requests, limits).
 void library(const std::string& text);
+// Writes the folded lines and starts a new second for every address; the
+// server calls it once a second and when it stops.
+void flush();
 
 } // namespace AccessLog

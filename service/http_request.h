@@ -1,5 +1,6 @@
 // http_request.h -- a request as the service reads it (the HTTP itself is
-// libmicrohttpd's), its size cap, and its form fields.
+// libmicrohttpd's), its size cap, what its head says before the library
+// reads it, and its form fields.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -9,6 +10,8 @@ namespace Http {
 
 // A body longer than this is refused; the game's largest, an upload, is about 5 KB.
 constexpr size_t kMaxBodyBytes = 16384;
+// The type of every answer: the game reads Latin-1 text.
+constexpr const char* kAnswerType = "text/plain; charset=ISO-8859-1";
 
 struct Request {
     std::string method; // "GET" or "POST"
@@ -23,6 +26,23 @@ enum class Refusal {
     NoLength,  // a POST without Content-Length, or with a transfer coding
     TooLarge,  // a body over its cap
 };
+
+// What the bytes of a request received so far say of its head, the lines up
+// to the first empty one. The HTTP library answers a Content-Length it cannot
+// read with a reply of its own that it frames twice, so such a head is
+// refused before the library sees it.
+enum class Head {
+    Partial,   // the empty line has not come yet
+    Whole,     // whole, with at most one length, a plain number within the cap
+    BadLength, // a Content-Length that is not a plain decimal number (the library
+               // reads digits after optional blanks, up to the end of the line),
+               // folded over two lines, or given twice with two values
+    TooLarge,  // a Content-Length over the cap
+};
+// Lines end with a line feed, a carriage return before it being dropped;
+// empty lines before the request line are skipped. With a Transfer-Encoding
+// the library ignores the length, so it is not judged.
+Head readHead(const std::string& bytes);
 
 // One form field "name=value".
 struct Field {

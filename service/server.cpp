@@ -1,20 +1,21 @@
 // server.cpp -- libmicrohttpd's side of the service: reading each request
-// within its limits, handing it to a worker, answering it once the worker is
-// done, and the log line of every request.
+// the doorway lets in, handing it to a worker, answering it once the worker
+// is done, and the log line of every request.
 #include "service/server.h"
 
 #include "service/access_log.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
+#include <thread>
 
 namespace {
 
@@ -23,33 +24,54 @@ using Clock = std::chrono::steady_clock;
 // Each connection's memory, its request head included: a head of some 4 KiB
 // is refused (431), as before; the game's is 200 bytes.
 constexpr size_t kConnectionMemory = 4096;
-constexpr unsigned kListenBacklog = 1024;
 // Library messages per second past which they are counted and left out.
 constexpr int kLibraryLinesPerSecond = 20;
+// Connections the library may hold past the limit in all: those the doorway
+// has cut to make room, until the library has closed them.
+unsigned libraryConnections(const ServerLimits& limits) { return limits.connections + limits.connections / 4 + 16; }
 
-// Whether the peer of a connection waiting for its answer has closed it
-// (its request, already read, leaves nothing else to read).
+// Whether the player of a connection waiting for its answer has gone. A
+// reset says so. The end of the peer's side may be a close (the game's Back)
+// or only the end of its sending, after which some tools and proxies still
+// read the answer: a closed peer answers bytes with a reset, so it is sent
+// an interim answer that HTTP clients pass over, and given three round trips
+// to reset. The wait, at least 50 ms so that a loaded machine's own loopback
+// keeps up and at most 200 ms, costs a worker about what a ranking page far
+// down the table does.
 bool peerLeft(int fd)
 {
     char byte;
-    return fd >= 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-}
-
-long msSince(Clock::time_point start)
-{
-    return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    ssize_t n = fd >= 0 ? ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
+    if (n != 0)
+        return n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+    static const char kInterim[] = "HTTP/1.1 100 Continue\r\n\r\n";
+    if (::send(fd, kInterim, sizeof kInterim - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0)
+        return true;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    long roundTripMs = ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 ? long(info.tcpi_rtt / 1000) : 0;
+    pollfd reset{fd, 0, 0}; // errors and hang-ups are reported unasked
+    return ::poll(&reset, 1, int(std::clamp(3 * roundTripMs, 50L, 200L))) > 0 &&
+           (reset.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 } // namespace
 
 struct ServiceServer::Link {
+    Doorway::Entry* entry = nullptr; // the doorway's count of the connection
     int fd = -1;
     uint32_t address = 0; // host order
     Clock::time_point start;
-    std::atomic<bool> whole{false}; // the request is read: no longer cut
-    std::atomic<bool> cut{false};   // closed for being late
-    bool requested = false;         // a request line came
-    Exchange* exchange = nullptr;   // the connection's request while it lasts
+    bool requested = false;       // a request line came
+    Exchange* exchange = nullptr; // the connection's request while it lasts
+
+    bool cut() const { return entry != nullptr && entry->cut; }
+    // The request is read: no deadline any more.
+    void whole()
+    {
+        if (entry != nullptr)
+            entry->whole = true;
+    }
 };
 
 struct ServiceServer::Exchange {
@@ -63,9 +85,9 @@ struct ServiceServer::Exchange {
 
 // The library's callbacks, with access to the server.
 struct Callbacks {
-    static std::string lateText(const ServiceServer& server)
+    static long msSince(const ServiceServer& server, Clock::time_point start)
     {
-        return "request not whole within " + std::to_string(server.limits_.requestTime.count()) + " ms";
+        return long(std::chrono::duration_cast<std::chrono::milliseconds>(server.limits_.clock() - start).count());
     }
 
     static ServiceServer::Link* linkOf(MHD_Connection* connection)
@@ -80,31 +102,25 @@ struct Callbacks {
         auto* server = static_cast<ServiceServer*>(cls);
         if (code == MHD_CONNECTION_NOTIFY_STARTED) {
             auto* link = new ServiceServer::Link;
-            link->start = Clock::now();
             if (const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
                 link->fd = fd->connect_fd;
-            const MHD_ConnectionInfo* peer = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-            if (peer != nullptr && peer->client_addr != nullptr && peer->client_addr->sa_family == AF_INET)
-                link->address = ntohl(reinterpret_cast<const sockaddr_in*>(peer->client_addr)->sin_addr.s_addr);
-            std::lock_guard<std::mutex> lock(server->linksMutex_);
-            server->links_.insert(link);
+            link->entry = server->doorway_->arrived(link->fd);
+            link->address = link->entry != nullptr ? link->entry->address : 0;
+            link->start = link->entry != nullptr ? link->entry->start : server->limits_.clock();
             *context = link;
             return;
         }
         auto* link = static_cast<ServiceServer::Link*>(*context);
         if (link == nullptr)
             return;
-        {
-            // The library closes the socket only after this returns: the
-            // cutter, which holds the lock while it shuts a socket down,
-            // never touches a closed one.
-            std::lock_guard<std::mutex> lock(server->linksMutex_);
-            server->links_.erase(link);
-        }
         if (link->exchange != nullptr)
             finish(*server, link->exchange, "gone");
-        if (link->cut && !link->requested)
-            AccessLog::refusal(link->address, "-", lateText(*server));
+        else if (link->cut() && !link->requested)
+            AccessLog::refusal(link->address, "-", link->entry->cutReason);
+        // The doorway counts the connection until now; the library closes
+        // the socket only after this returns, so a cut never meets a closed one.
+        if (link->entry != nullptr)
+            server->doorway_->closed(link->entry);
         delete link;
         *context = nullptr;
     }
@@ -163,7 +179,7 @@ struct Callbacks {
         else
             return false;
         if (exchange.link != nullptr)
-            exchange.link->whole = true;
+            exchange.link->whole();
         result = reply(server, exchange, connection, Service::refusal(reason));
         return true;
     }
@@ -204,7 +220,7 @@ struct Callbacks {
     static MHD_Result dispatch(ServiceServer& server, ServiceServer::Exchange& exchange, MHD_Connection* connection)
     {
         if (exchange.link != nullptr)
-            exchange.link->whole = true;
+            exchange.link->whole();
         Call call = server.service_.read(exchange.request);
         exchange.mode = call.mode.empty() ? (call.path == "/server.php" ? "server.php" : "-") : call.mode;
         uint32_t address = exchange.link != nullptr ? exchange.link->address : 0;
@@ -254,16 +270,14 @@ struct Callbacks {
     {
         ServiceServer::Link* link = exchange->link;
         uint32_t address = link != nullptr ? link->address : 0;
-        Clock::time_point start = link != nullptr ? link->start : Clock::now();
+        Clock::time_point start = link != nullptr ? link->start : server.limits_.clock();
         bool answered = exchange->phase == ServiceServer::Exchange::Phase::Answered;
-        std::string refusal = exchange->answer.refusal;
-        if (!answered && link != nullptr && link->cut)
-            refusal = lateText(server);
+        bool cut = !answered && link != nullptr && link->cut();
+        std::string refusal = cut ? link->entry->cutReason : exchange->answer.refusal;
         if (!refusal.empty())
             AccessLog::refusal(address, exchange->mode, refusal);
         AccessLog::access(address, exchange->mode, answered ? std::to_string(exchange->answer.status) : "-",
-                          answered ? exchange->answer.word : (link != nullptr && link->cut ? "cut" : ending),
-                          msSince(start));
+                          answered ? exchange->answer.word : (cut ? "cut" : ending), msSince(server, start));
         if (link != nullptr)
             link->exchange = nullptr;
         delete exchange;
@@ -300,35 +314,36 @@ ServiceServer::ServiceServer(Service& service, ServerLimits limits) : service_(s
 
 ServiceServer::~ServiceServer() { stop(); }
 
+unsigned ServiceServer::descriptorsNeeded(const ServerLimits& limits)
+{
+    // Besides the connections: the workers' databases, the threads' own, the program's.
+    return libraryConnections(limits) + 256;
+}
+
 bool ServiceServer::start(const std::string& address, uint16_t port)
 {
     stop();
-    sockaddr_in listen{};
-    listen.sin_family = AF_INET;
-    listen.sin_port = htons(port);
-    if (inet_pton(AF_INET, address.c_str(), &listen.sin_addr) != 1)
-        return false;
     unsigned cores = std::thread::hardware_concurrency();
     unsigned accountWorkers = limits_.accountWorkers != 0 ? limits_.accountWorkers : std::max(2u, cores / 2);
     const std::string& path = service_.settings().databasePath;
-    if (!accounts_.start(accountWorkers, path) || !rankings_.start(std::max(1u, limits_.rankingWorkers), path)) {
+    doorway_ = std::make_unique<Doorway>(limits_);
+    if (!doorway_->listen(address, port) || !accounts_.start(accountWorkers, path) ||
+        !rankings_.start(std::max(1u, limits_.rankingWorkers), path)) {
         accounts_.stop();
+        doorway_.reset();
         return false;
     }
-    // The library's own idle time-out backs the cutter up; whole seconds.
+    // The library's own idle time-out backs the doorway up; whole seconds.
     unsigned idleSeconds = unsigned((limits_.requestTime.count() + 999) / 1000);
     daemon_ = MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_SUPPRESS_DATE_NO_CLOCK | MHD_USE_ERROR_LOG,
-        port, nullptr, nullptr, &Callbacks::onRequest, this,
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_NO_LISTEN_SOCKET | MHD_ALLOW_SUSPEND_RESUME |
+            MHD_USE_SUPPRESS_DATE_NO_CLOCK | MHD_USE_ERROR_LOG,
+        0, nullptr, nullptr, &Callbacks::onRequest, this,
         MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::onLibraryMessage, this,
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&listen),
-        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u,
         MHD_OPTION_THREAD_POOL_SIZE, std::max(1u, limits_.connectionThreads),
-        MHD_OPTION_CONNECTION_LIMIT, limits_.connections,
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, limits_.connectionsPerAddress,
+        MHD_OPTION_CONNECTION_LIMIT, libraryConnections(limits_),
         MHD_OPTION_CONNECTION_TIMEOUT, std::max(1u, idleSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, kListenBacklog,
         MHD_OPTION_STRICT_FOR_CLIENT, 0,
         MHD_OPTION_URI_LOG_CALLBACK, &Callbacks::onUri, this,
         MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::onCompleted, this,
@@ -337,15 +352,20 @@ bool ServiceServer::start(const std::string& address, uint16_t port)
     if (daemon_ == nullptr) {
         accounts_.stop();
         rankings_.stop();
+        doorway_.reset();
         return false;
     }
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
-    port_ = info != nullptr ? info->port : 0;
-    {
-        std::lock_guard<std::mutex> lock(linksMutex_);
-        stopping_ = false;
-    }
-    cutter_ = std::thread([this] { cutLateConnections(); });
+    port_ = doorway_->port();
+    // The log's first second starts with the service.
+    AccessLog::flush();
+    doorway_->open(
+        [this](int fd, const sockaddr_in& peer) {
+            return MHD_add_connection(daemon_, fd, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == MHD_YES;
+        },
+        [](Http::Head head) {
+            return head == Http::Head::TooLarge ? Service::refusal(Http::Refusal::TooLarge)
+                                                : framedAnswer("dataError", "Content-Length not a number", 400);
+        });
     return true;
 }
 
@@ -353,40 +373,18 @@ void ServiceServer::stop()
 {
     if (daemon_ == nullptr)
         return;
-    MHD_socket listener = MHD_quiesce_daemon(daemon_);
+    // No connection comes in any more; those waiting for their head are closed.
+    doorway_->close();
     // The workers answer what they hold; the connections waiting on them
     // resume and are given their answers before the connections close.
     accounts_.stop();
     rankings_.stop();
     for (int i = 0; i < 200 && waiting_ > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    {
-        std::lock_guard<std::mutex> lock(linksMutex_);
-        stopping_ = true;
-    }
-    cutterWake_.notify_all();
-    cutter_.join();
     MHD_stop_daemon(daemon_);
-    if (listener != MHD_INVALID_SOCKET)
-        ::close(listener);
     daemon_ = nullptr;
+    doorway_.reset();
     port_ = 0;
-}
-
-void ServiceServer::cutLateConnections()
-{
-    // A tenth of the request time, so that a connection is cut close to its time.
-    auto interval = std::clamp(limits_.requestTime / 10, std::chrono::milliseconds(20), std::chrono::milliseconds(250));
-    std::unique_lock<std::mutex> lock(linksMutex_);
-    while (!stopping_) {
-        cutterWake_.wait_for(lock, interval);
-        auto now = Clock::now();
-        for (Link* link : links_) {
-            if (link->whole || link->cut || now - link->start < limits_.requestTime)
-                continue;
-            // The library sees the end of the connection and closes it.
-            link->cut = true;
-            ::shutdown(link->fd, SHUT_RDWR);
-        }
-    }
+    // Every request is in the log, the folded ones counted.
+    AccessLog::flush();
 }

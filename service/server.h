@@ -1,39 +1,21 @@
-// server.h -- the service's network side over GNU libmicrohttpd: a pool of
-// connection threads (epoll), a limit of connections per address and in all,
-// a time by which a request must have arrived whole, a cap on its size; the
-// answers themselves are worked out by worker threads, so that no password
-// hash or database write holds up the connections. Each connection carries
-// one request, gets one answer and is closed.
+// server.h -- the service's network side: its doorway lets connections in
+// within their limits and times, GNU libmicrohttpd's pool of connection
+// threads (epoll) reads each request, with a cap on its size; the answers
+// themselves are worked out by worker threads, so that no password hash or
+// database write holds up the connections. Each connection carries one
+// request, gets one answer and is closed.
 #pragma once
+#include "service/doorway.h"
+#include "service/server_limits.h"
 #include "service/service.h"
 #include "service/work_pool.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
-#include <unordered_set>
 
 struct MHD_Daemon;
-
-struct ServerLimits {
-    // A request must arrive whole within this time of its connection; an idle
-    // or dribbling connection is closed then.
-    std::chrono::milliseconds requestTime{10000};
-    // Connections open at once from one address; further ones are closed at once.
-    unsigned connectionsPerAddress = 16;
-    // Connections open at once in all.
-    unsigned connections = 4000;
-    // Threads that handle the connections.
-    unsigned connectionThreads = 2;
-    // Workers for uploads and downloads (password hashing, writes); 0: half the cores, at least 2.
-    unsigned accountWorkers = 0;
-    // Workers for the ranking pages.
-    unsigned rankingWorkers = 2;
-};
 
 class ServiceServer {
 public:
@@ -49,6 +31,8 @@ public:
     uint16_t port() const { return port_; }
     // Answers the requests already read, then closes every connection.
     void stop();
+    // The open files the service needs under these limits.
+    static unsigned descriptorsNeeded(const ServerLimits& limits);
 
     // One connection and one request; kept in the .cpp.
     struct Link;
@@ -57,20 +41,12 @@ public:
 private:
     friend struct Callbacks;
 
-    // Closes the connections whose request has not arrived whole in time.
-    void cutLateConnections();
-
     Service& service_;
     ServerLimits limits_;
+    std::unique_ptr<Doorway> doorway_;
     MHD_Daemon* daemon_ = nullptr;
     uint16_t port_ = 0;
     WorkPool accounts_;
     WorkPool rankings_;
     std::atomic<int> waiting_{0}; // requests with a worker, not answered yet
-
-    std::mutex linksMutex_;
-    std::unordered_set<Link*> links_;
-    std::thread cutter_;
-    std::condition_variable cutterWake_;
-    bool stopping_ = false;
 };

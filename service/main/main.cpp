@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     }
     store.close();
     ServerLimits limits;
-    allowDescriptors(rlim_t(limits.connections) + 256);
+    allowDescriptors(rlim_t(ServiceServer::descriptorsNeeded(limits)));
     Service service(settings);
     ServiceServer server(service, limits);
     if (!server.start(settings.listenAddress, settings.port)) {

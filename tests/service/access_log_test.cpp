@@ -1,10 +1,14 @@
 // The service's log on standard error: one access line per request (time,
-// address, mode, status, duration), one line per refusal and its reason, and
-// never a password or a request key.
+// address, mode, status, duration), one line per refusal and its reason,
+// never a password or a request key, and no faster than a few lines a second
+// from one address: past those, like lines are folded into one with a count.
 #include "engine/data/http_client.h"
+#include "loopback_client.h"
+#include "service/access_log.h"
 #include "service_fixture.h"
 #include "stderr_capture.h"
 
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -62,6 +66,61 @@ TEST_F(ServiceTest, EachRequestLeavesOneAccessLineAndNoSecret)
     for (const std::string& secret : {std::string("s3cr3t-pw"), std::string("guess-pw"), wrongKey,
                                       wrongKey.substr(0, 16), upload.substr(27, 16)})
         EXPECT_EQ(countContaining(lines, secret), 0u) << secret;
+}
+
+// How many requests a line stands for: 1, or the count of a folded line, " (x12)" at its end.
+size_t countOf(const std::string& line)
+{
+    size_t open = line.rfind(" (x");
+    if (open == std::string::npos || line.back() != ')')
+        return 1;
+    return size_t(std::stoul(line.substr(open + 3, line.size() - open - 4)));
+}
+
+TEST_F(DrivenServiceTest, FloodFromOneAddressIsFoldedAndEveryRequestCounted)
+{
+    const std::string bad = "do=tmService&mode=get&key=abc";
+    const std::string notANumber = "do=tmService&mode=rank&from=first";
+    const std::string ranking = "do=tmService&mode=rank&from=1";
+    constexpr size_t kRequests = 200;
+    StderrCapture capture;
+    // Two flooding addresses, each with refusals of many reasons (a nickname
+    // in each) between its answered requests; all within one second of the
+    // driven clock. A third address asks twice.
+    for (size_t i = 0; i < kRequests; ++i) {
+        const std::string bodies[] = {bad, notANumber, ranking,
+                                      GameSide::downloadBody(" Nick" + std::to_string(i), "pw")};
+        for (const char* source : {"127.0.0.2", "127.0.0.3"})
+            ASSERT_NE(Loopback::exchange(source, port_, GameSide::post(host_, bodies[i % 4])), "") << i;
+    }
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NE(Loopback::exchange("127.0.0.4", port_, GameSide::post(host_, ranking)), "");
+    stop(); // the folded lines are written as the service stops
+    std::vector<std::string> lines = linesOf(capture.text());
+
+    struct Tally {
+        size_t lines = 0, bytes = 0, requests = 0, refusals = 0;
+    };
+    std::map<std::string, Tally> byAddress;
+    for (const std::string& line : lines) {
+        ASSERT_GE(line.size(), 26u) << line;
+        std::string address = line.substr(25, line.find(' ', 25) - 25);
+        Tally& tally = byAddress[address];
+        ++tally.lines;
+        tally.bytes += line.size() + 1;
+        (line.find(" refused ") != std::string::npos ? tally.refusals : tally.requests) += countOf(line);
+    }
+    for (const char* flooder : {"127.0.0.2", "127.0.0.3"}) {
+        const Tally& tally = byAddress[flooder];
+        EXPECT_LE(tally.lines, AccessLog::kMostLinesPerSecond) << flooder;
+        EXPECT_LE(tally.bytes, AccessLog::kMostLinesPerSecond * 160) << flooder;
+        // Every request and every refusal is in a line or a count.
+        EXPECT_EQ(tally.requests, kRequests) << flooder;
+        EXPECT_EQ(tally.refusals, kRequests / 4 * 3) << flooder;
+    }
+    // A quiet address's lines are not folded with another's.
+    EXPECT_EQ(byAddress["127.0.0.4"].lines, 2u);
+    EXPECT_EQ(byAddress["127.0.0.4"].requests, 2u);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
-// What one peer can hold: connections that send nothing, or a byte now and
-// then, are limited per address and cut at the request time, so that other
+// What peers can hold: connections that send nothing, or a byte now and
+// then, are limited per address, cut at their deadlines, and at the limit of
+// connections in all the oldest unfinished one makes room, so that other
 // players are still answered at once.
 #include "loopback_client.h"
 #include "service_fixture.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,6 +53,72 @@ TEST_F(ServiceTest, RequestDribbledAByteAtATimeIsCutAtItsTime)
     EXPECT_LT(elapsedMs(start), int(kRequestTime.count()) + 1000);
     EXPECT_LT(sent, request.size());
     EXPECT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
+}
+
+using Connections = std::vector<std::unique_ptr<Loopback::Connection>>;
+
+// Whether the service closes the connection within a few seconds (it does so
+// within a tenth of a second of its deadline; nothing else is sent to it).
+bool closedByService(Loopback::Connection& connection)
+{
+    return connection.readAll(5000).empty() && connection.closedByPeer();
+}
+
+TEST_F(DrivenServiceTest, AtTheConnectionLimitTheOldestUnfinishedConnectionMakesRoom)
+{
+    // Forty idle connections from three addresses fill the room for connections.
+    Connections idle;
+    for (unsigned i = 0; i < kConnections; ++i)
+        idle.push_back(std::make_unique<Loopback::Connection>("127.0.0." + std::to_string(9 + i / 16), port_, true));
+    // No deadline passes on the driven clock: only making room lets a player in.
+    const std::string ranking = GameSide::post(host_, "do=tmService&mode=rank&from=1");
+    auto answered = [&](const char* player) {
+        std::string answer = Loopback::exchange(player, port_, ranking, 5000);
+        return answer.rfind("HTTP/1.1 200 OK\r\n", 0) == 0 ? "answered" : answer;
+    };
+    EXPECT_EQ(answered("127.0.0.2"), "answered");
+    // The oldest made room; the others still stand.
+    EXPECT_TRUE(closedByService(*idle[0]));
+    for (size_t i = 1; i < idle.size(); ++i)
+        EXPECT_TRUE(idle[i]->quiet()) << i;
+    // And so on, one at a time (the second, if the first player's connection still counted).
+    EXPECT_EQ(answered("127.0.0.3"), "answered");
+    for (size_t i = 2; i < idle.size(); ++i)
+        EXPECT_TRUE(idle[i]->quiet()) << i;
+}
+
+TEST_F(DrivenServiceTest, UnfinishedRequestsAreCutAtTheirDeadlines)
+{
+    const std::string request = GameSide::post(host_, "do=tmService&mode=rank&from=1");
+    const size_t head = request.find("\r\n\r\n") + 4;
+    Loopback::Connection silent("127.0.0.4", port_), halfHead("127.0.0.5", port_), halfBody("127.0.0.6", port_);
+    ASSERT_TRUE(halfHead.send(request.substr(0, 20)));
+    ASSERT_TRUE(halfBody.send(request.substr(0, head + 5)));
+
+    struct Step {
+        std::chrono::milliseconds at; // since the connections, on the driven clock
+        Loopback::Connection* cut;    // the one whose deadline has passed
+        std::vector<Loopback::Connection*> standing;
+    } steps[] = {
+        // A whole request answered first: the service has taken the others in, in their order.
+        {std::chrono::milliseconds(0), nullptr, {&silent, &halfHead, &halfBody}},
+        {std::chrono::milliseconds(1900), nullptr, {&silent, &halfHead, &halfBody}},
+        {std::chrono::milliseconds(2100), &silent, {&halfHead, &halfBody}},
+        {std::chrono::milliseconds(4100), &halfHead, {&halfBody}},
+        {std::chrono::milliseconds(10100), &halfBody, {}},
+    };
+    std::chrono::milliseconds now{0};
+    for (const Step& step : steps) {
+        clock_.advance(step.at - now);
+        now = step.at;
+        if (step.cut != nullptr) {
+            EXPECT_TRUE(closedByService(*step.cut)) << step.at.count() << " ms";
+        }
+        // Whole requests are answered meanwhile.
+        EXPECT_EQ(Loopback::exchange("127.0.0.2", port_, request).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+        for (Loopback::Connection* standing : step.standing)
+            EXPECT_TRUE(standing->quiet()) << step.at.count() << " ms";
+    }
 }
 
 } // namespace

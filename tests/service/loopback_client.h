@@ -42,6 +42,18 @@ public:
             ::close(fd_);
         fd_ = -1;
     }
+    // Ends the sending side only, as some tools do after a request; the answer still comes.
+    void halfClose()
+    {
+        if (fd_ >= 0)
+            ::shutdown(fd_, SHUT_WR);
+    }
+    // Whether nothing has arrived and the service has not closed, at this moment.
+    bool quiet() const
+    {
+        pollfd p{fd_, POLLIN | POLLRDHUP, 0};
+        return fd_ >= 0 && ::poll(&p, 1, 0) == 0;
+    }
     bool send(const std::string& bytes)
     {
         return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());

@@ -1,5 +1,7 @@
 // Requests the service must refuse: each gets the status the game knows for
-// it, nothing is stored, and the service goes on answering.
+// it, framed once, nothing is stored, and the service goes on answering; and
+// a request whose sender has ended its side is still answered.
+#include "loopback_client.h"
 #include "service_fixture.h"
 
 namespace {
@@ -110,6 +112,89 @@ TEST_F(ServiceTest, BrokenHttpIsRefusedFramedAndTheServiceGoesOn)
     std::string answer = GameSide::exchange(host_, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort");
     EXPECT_EQ(answer, "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, kRequestTime + std::chrono::milliseconds(1000));
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(ServiceTest, BadContentLengthIsRefusedWithOneFramedAnswer)
+{
+    const std::string body = "do=tmService&mode=rank&from=1";
+    struct Case {
+        std::vector<std::string> lengths; // one Content-Length line each
+        const char* statusLine;
+    } cases[] = {
+        {{"-1"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"+5"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"0x10"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"29, 29"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{""}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"29 "}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"29", "30"}, "HTTP/1.1 400 Bad Request\r\n"},
+        {{"99999999999999999999"}, "HTTP/1.1 413 "},
+        {{"12345678901234567890"}, "HTTP/1.1 413 "},
+        // What is well formed is read as usual.
+        {{" 29"}, "HTTP/1.1 200 OK\r\n"},
+        {{"29", "29"}, "HTTP/1.1 200 OK\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string request = "POST / HTTP/1.1\r\nHost: x\r\n";
+        for (const std::string& length : c.lengths)
+            request += "Content-Length: " + length + "\r\n";
+        request += "\r\n" + body;
+        std::string answer = GameSide::exchange(host_, request);
+        SCOPED_TRACE(c.lengths.front() + " -> " + answer);
+        EXPECT_EQ(answer.rfind(c.statusLine, 0), 0u);
+        EXPECT_EQ(occurrences(answer, "HTTP/1.1 "), 1u);
+        // One head, then exactly the body it announces.
+        size_t head = answer.find("\r\n\r\n");
+        ASSERT_NE(head, std::string::npos);
+        EXPECT_NE(answer.find("Content-Length: " + std::to_string(answer.size() - head - 4) + "\r\n"),
+                  std::string::npos);
+        std::string status, payload;
+        EXPECT_TRUE(GameSide::parseAnswer(answer, status, payload));
+        if (answer.rfind("HTTP/1.1 200 ", 0) != 0) {
+            EXPECT_EQ(status, "dataError");
+        }
+    }
+    EXPECT_NE(statusOf(body), "(unparsed)");
+}
+
+TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnswered)
+{
+    const GameSide::Player kim{"Kim", "kimchi", 0, 0, 1000, 200, 2};
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* status; // "" for a ranking table
+    } cases[] = {
+        {"ranking", "do=tmService&mode=rank&from=1", ""},
+        {"first download", GameSide::downloadBody("Kim", "kimchi"), "empty"},
+        {"upload", GameSide::uploadBody(kim), "ok"},
+        {"download", GameSide::downloadBody("Kim", "kimchi"), "ok"},
+    };
+    for (const Case& c : cases) {
+        Loopback::Connection connection("127.0.0.3", port_);
+        ASSERT_TRUE(connection.send(GameSide::post(host_, c.body)));
+        connection.halfClose();
+        std::string answer = connection.readAll(5000);
+        // An HTTP client takes interim answers before the final one.
+        size_t final = answer.rfind("HTTP/1.1 ");
+        ASSERT_NE(final, std::string::npos) << c.what;
+        EXPECT_EQ(answer.compare(final, 17, "HTTP/1.1 200 OK\r\n"), 0) << c.what << ": " << answer;
+        std::string status, payload;
+        ASSERT_TRUE(GameSide::parseAnswer(answer, status, payload)) << c.what << ": " << answer;
+        std::string expected = *c.status != '\0' ? c.status : "a ranking of no player";
+        std::string got = *c.status != '\0' ? status
+                          : GameSide::fromUrlSafe(status).substr(0, 9) == "000000000" ? "a ranking of no player"
+                                                                                      : status;
+        EXPECT_EQ(got, expected) << c.what;
+    }
 }
 
 } // namespace

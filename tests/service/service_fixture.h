@@ -1,5 +1,6 @@
 // service_fixture.h -- the real service on 127.0.0.1 with an ephemeral port and
-// a fresh SQLite database in a temporary folder, served by its own threads.
+// a fresh SQLite database in a temporary folder, served by its own threads;
+// and the same on a clock the test moves.
 #pragma once
 #include "../temp_dir.h"
 #include "game_side.h"
@@ -7,6 +8,7 @@
 #include "service/server.h"
 #include "service/service.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -16,14 +18,12 @@ protected:
     void TearDown() override { stop(); }
 
     // Starts the service with settings on top of the defaults (port 0, a temporary database).
-    void start(ServiceSettings settings = defaults())
+    void start(ServiceSettings settings = defaults(), ServerLimits limits = shortLimits())
     {
         ASSERT_TRUE(dir_.ok());
         settings.port = 0;
         settings.databasePath = dir_.file("service.db");
         service_ = std::make_unique<Service>(settings);
-        ServerLimits limits;
-        limits.requestTime = kRequestTime;
         server_ = std::make_unique<ServiceServer>(*service_, limits);
         ASSERT_TRUE(server_->start("127.0.0.1", 0));
         port_ = server_->port();
@@ -35,6 +35,14 @@ protected:
     {
         server_.reset();
         service_.reset();
+    }
+
+    // A request time short enough for a test to wait out a request that never completes.
+    static ServerLimits shortLimits()
+    {
+        ServerLimits limits;
+        limits.requestTime = kRequestTime;
+        return limits;
     }
 
     static ServiceSettings defaults()
@@ -70,4 +78,34 @@ protected:
 private:
     std::unique_ptr<Service> service_;
     std::unique_ptr<ServiceServer> server_;
+};
+
+// A clock that stands still until the test moves it.
+class DrivenClock {
+public:
+    std::chrono::steady_clock::time_point now() const { return start_ + std::chrono::nanoseconds(passed_.load()); }
+    void advance(std::chrono::milliseconds by) { passed_ += std::chrono::nanoseconds(by).count(); }
+
+private:
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::atomic<int64_t> passed_{0};
+};
+
+// The service with its own times and limits, its deadlines and its log's
+// seconds on a clock the test drives: nothing is late until the test says
+// so. Room for 40 connections in all, so that a test reaches it.
+class DrivenServiceTest : public ServiceTest {
+protected:
+    void SetUp() override { start(defaults(), drivenLimits()); }
+
+    ServerLimits drivenLimits()
+    {
+        ServerLimits limits;
+        limits.connections = kConnections;
+        limits.clock = [this] { return clock_.now(); };
+        return limits;
+    }
+
+    static constexpr unsigned kConnections = 40;
+    DrivenClock clock_;
 };
