@@ -76,6 +76,11 @@ bool Service::admit(const std::string& keyText, PlayerStore& store, uint32_t add
             answer = framedAnswer(kKeyError, "nickname " + quoted(key.nickname) + " not claimable: " + why);
             return false;
         }
+        if (!Wire::isClaimablePassword(key.password)) {
+            answer = framedAnswer(kKeyError,
+                                  "password for new nickname " + quoted(key.nickname) + " holds a line feed");
+            return false;
+        }
         return true;
     }
     case PlayerStore::Lookup::Found:
