@@ -192,6 +192,14 @@ protected:
         }
     }
 
+    // A new game of the plan's pieces, played for seconds of running time.
+    void playScripted(const std::vector<Placement>& plan, uint32_t seconds, bool pauses = false, bool mini = false)
+    {
+        scriptPieces(plan, 2000);
+        newGame(mini);
+        playPlan(seconds, pauses);
+    }
+
     // Places the next n scripted pieces.
     void playPieces(size_t n) { playPlan(UINT32_MAX / 2, false, placed_ + n); }
 

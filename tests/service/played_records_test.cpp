@@ -34,33 +34,21 @@ TEST_F(PlayedGameTest, RecordsOfEveryWayToPlayAreTaken)
              EXPECT_GT(r.state.bestNormal, 0u);
          }},
         {"four rows at a time, 60 frames a second",
-         [&] {
-             scriptPieces(PlayedGame::kQuads, 500);
-             newGame(false);
-             playPlan(600);
-         },
+         [&] { playScripted(PlayedGame::kQuads, 600); },
          [](const SaveRecord& r) { EXPECT_EQ(r.statistics.quads * 4, r.statistics.lines); }},
         {"four rows at a time, 250 frames a second",
          [&] {
              frameMs = 4;
-             scriptPieces(PlayedGame::kQuads, 1000);
-             newGame(false);
-             playPlan(600);
+             playScripted(PlayedGame::kQuads, 600);
          },
          [](const SaveRecord& r) { EXPECT_GT(rowsPerSecond(r.statistics), 4.0); }},
         {"paused at every lock that clears rows, 60 frames a second",
-         [&] {
-             scriptPieces(PlayedGame::kQuads, 1000);
-             newGame(false);
-             playPlan(600, true);
-         },
+         [&] { playScripted(PlayedGame::kQuads, 600, true); },
          [](const SaveRecord& r) { EXPECT_GT(rowsPerSecond(r.statistics), 3.5); }},
         {"a test-mode mini game",
          [&] {
              ctx->testMode = true;
-             scriptPieces(PlayedGame::kQuads, 500);
-             newGame(true);
-             playPlan(600);
+             playScripted(PlayedGame::kQuads, 600, false, true);
          },
          [](const SaveRecord& r) {
              // Rows, but no play time, no game and no pieces counted.
@@ -69,11 +57,7 @@ TEST_F(PlayedGameTest, RecordsOfEveryWayToPlayAreTaken)
              EXPECT_EQ(r.statistics.miniBlocks[0], 0u);
          }},
         {"a board emptied every two rows",
-         [&] {
-             scriptPieces(PlayedGame::kEmptiedBoards, 500);
-             newGame(false);
-             playPlan(600);
-         },
+         [&] { playScripted(PlayedGame::kEmptiedBoards, 600); },
          [](const SaveRecord& r) { EXPECT_EQ(r.statistics.fullClears * 2, r.statistics.lines); }},
         {"a board emptied by its only row",
          [&] {
