@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -64,7 +64,7 @@ protected:
     }
 
     // A player who has chosen a language and a nickname and has not played
-    // yet, on the menu's entry, with a game just started.
+    // yet, on the menu's entry screen.
     void freshPlayer()
     {
         frameMs = 16;
@@ -87,7 +87,8 @@ protected:
     SaveRecord record() const { return Game::packSaveRecord(*ctx); }
 
     // The pieces the next new game draws: those of plan, cycles times over.
-    // Its start fills the cells given, or none.
+    // Its start fills the cells given (of a normal game: rows 10..21, and
+    // not column 0 of row 21, which the cells not given empty), or none.
     void scriptPieces(const std::vector<Placement>& plan, int cycles, const std::vector<RandomCell>& cells = {})
     {
         plan_ = plan;
@@ -99,8 +100,7 @@ protected:
             for (const Placement& p : plan)
                 draws.push_back(p.kind);
         // The start draws its first piece, then whether (10) or not (0) it
-        // fills random cells, then 77 cells; an empty cell of row 21 for
-        // those not given.
+        // fills random cells, then 77 cells.
         std::vector<int> start{cells.empty() ? 1 : 11};
         for (size_t i = 0; !cells.empty() && i < 77; ++i) {
             const RandomCell cell = i < cells.size() ? cells[i] : RandomCell{0, 21, 0};
@@ -200,8 +200,13 @@ protected:
         playPlan(seconds, pauses);
     }
 
-    // Places the next n scripted pieces.
-    void playPieces(size_t n) { playPlan(UINT32_MAX / 2, false, placed_ + n); }
+    // Places the next n scripted pieces, in ten minutes at most.
+    void playPieces(size_t n)
+    {
+        const size_t target = placed_ + n;
+        playPlan(600, false, target);
+        EXPECT_EQ(placed_, target);
+    }
 
     // Plays pieces drawn at random for seconds of running time, placed by the
     // benchmarks' player; a game that ends is followed by a new one.
