@@ -28,10 +28,17 @@ const char* const kStatements[] = {
     " ORDER BY best_mini DESC, id LIMIT ?1 OFFSET ?2",
 };
 
-// Resets a statement before and after use, so that none stays open between requests.
+// SQLite's words for the failure just seen on db.
+void noteError(sqlite3* db, std::string& error)
+{
+    error = sqlite3_errmsg(db);
+}
+
+// Resets a statement before and after use, so that none stays open between
+// requests; what fails in it is noted in error.
 class Use {
 public:
-    explicit Use(sqlite3_stmt* statement) : statement_(statement)
+    Use(sqlite3_stmt* statement, std::string& error) : statement_(statement), error_(error)
     {
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
@@ -43,11 +50,11 @@ public:
     bool bind(int index, const std::string& bytes, bool blob = true)
     {
         int size = int(bytes.size());
-        return (blob ? sqlite3_bind_blob(statement_, index, bytes.data(), size, SQLITE_TRANSIENT)
-                     : sqlite3_bind_text(statement_, index, bytes.data(), size, SQLITE_TRANSIENT)) == SQLITE_OK;
+        return noted(blob ? sqlite3_bind_blob(statement_, index, bytes.data(), size, SQLITE_TRANSIENT)
+                          : sqlite3_bind_text(statement_, index, bytes.data(), size, SQLITE_TRANSIENT)) == SQLITE_OK;
     }
-    bool bind(int index, int64_t value) { return sqlite3_bind_int64(statement_, index, value) == SQLITE_OK; }
-    int step() { return sqlite3_step(statement_); }
+    bool bind(int index, int64_t value) { return noted(sqlite3_bind_int64(statement_, index, value)) == SQLITE_OK; }
+    int step() { return noted(sqlite3_step(statement_)); }
     std::string bytes(int column)
     {
         const void* data = sqlite3_column_blob(statement_, column);
@@ -57,7 +64,15 @@ public:
     int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
 
 private:
+    int noted(int result)
+    {
+        if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE)
+            noteError(sqlite3_db_handle(statement_), error_);
+        return result;
+    }
+
     sqlite3_stmt* statement_;
+    std::string& error_;
 };
 
 // Writers of this process take turns here rather than in SQLite's busy
@@ -69,14 +84,17 @@ std::mutex& writers()
 }
 
 // One transaction; rolled back unless committed. A write transaction takes
-// the write lock at once, so that two writers never deadlock halfway.
+// the write lock at once, so that two writers never deadlock halfway. Why it
+// could not begin or commit is noted in error.
 class Transaction {
 public:
-    Transaction(sqlite3* db, bool write) : db_(db)
+    Transaction(sqlite3* db, bool write, std::string& error) : db_(db), error_(error)
     {
         if (write)
             turn_ = std::unique_lock<std::mutex>(writers());
         open_ = sqlite3_exec(db_, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!open_)
+            noteError(db_, error_);
     }
     ~Transaction()
     {
@@ -89,14 +107,19 @@ public:
     bool open() const { return open_; }
     bool commit()
     {
-        if (!open_ || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (!open_)
             return false;
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            noteError(db_, error_);
+            return false;
+        }
         open_ = false;
         return true;
     }
 
 private:
     sqlite3* db_;
+    std::string& error_;
     std::unique_lock<std::mutex> turn_;
     bool open_ = false;
 };
@@ -134,6 +157,17 @@ void PlayerStore::close()
     db_ = nullptr;
 }
 
+bool PlayerStore::ready()
+{
+    error_ = db_ != nullptr ? "" : "database not open";
+    return db_ != nullptr;
+}
+
+std::string PlayerStore::lastError() const
+{
+    return error_.empty() ? "no SQLite error" : error_;
+}
+
 bool PlayerStore::execute(const char* sql)
 {
     return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -141,7 +175,7 @@ bool PlayerStore::execute(const char* sql)
 
 bool PlayerStore::upgradeSchema()
 {
-    Transaction transaction(db_, true);
+    Transaction transaction(db_, true, error_);
     return transaction.open() && PlayerSchema::bringUpToDate(db_) && transaction.commit();
 }
 
@@ -156,9 +190,9 @@ bool PlayerStore::prepareAll()
 
 PlayerStore::Lookup PlayerStore::find(const std::string& nicknameKey, PlayerRow& row)
 {
-    if (db_ == nullptr)
+    if (!ready())
         return Lookup::Failed;
-    Use use(statements_[Find]);
+    Use use(statements_[Find], error_);
     if (!use.bind(1, nicknameKey))
         return Lookup::Failed;
     int result = use.step();
@@ -183,7 +217,7 @@ PlayerStore::Write PlayerStore::insert(const std::string& nickname, const std::s
                                        const std::string& salt, const std::string& passwordHash, int hashRounds,
                                        const std::string& date, int64_t& id)
 {
-    Use use(statements_[Add]);
+    Use use(statements_[Add], error_);
     if (!use.bind(1, nickname) || !use.bind(2, nicknameKey) || !use.bind(3, salt) || !use.bind(4, passwordHash) ||
         !use.bind(5, int64_t(hashRounds)) || !use.bind(6, date, false))
         return Write::Failed;
@@ -198,7 +232,7 @@ PlayerStore::Write PlayerStore::insert(const std::string& nickname, const std::s
 
 PlayerStore::Write PlayerStore::updateSave(int64_t id, const SaveToStore& save)
 {
-    Use use(statements_[StoreSave]);
+    Use use(statements_[StoreSave], error_);
     if (!use.bind(1, id) || !use.bind(2, save.record) || !use.bind(3, int64_t(save.saveId)) ||
         !use.bind(4, save.date, false) || !use.bind(5, int64_t(save.scores.bestNormal)) ||
         !use.bind(6, int64_t(save.scores.bestMini)) || !use.bind(7, int64_t(save.scores.bestCombo)) ||
@@ -210,9 +244,9 @@ PlayerStore::Write PlayerStore::updateSave(int64_t id, const SaveToStore& save)
 PlayerStore::Write PlayerStore::add(const std::string& nickname, const std::string& nicknameKey,
                                     const std::string& passwordHash, const std::string& date, int64_t& id)
 {
-    if (db_ == nullptr)
+    if (!ready())
         return Write::Failed;
-    Transaction transaction(db_, true);
+    Transaction transaction(db_, true, error_);
     if (!transaction.open())
         return Write::Failed;
     Write written = insert(nickname, nicknameKey, "", passwordHash, 0, date, id);
@@ -224,9 +258,9 @@ PlayerStore::Write PlayerStore::add(const std::string& nickname, const std::stri
 PlayerStore::Write PlayerStore::addWithSave(const std::string& nickname, const std::string& nicknameKey,
                                             const std::string& passwordHash, const SaveToStore& save, int64_t& id)
 {
-    if (db_ == nullptr)
+    if (!ready())
         return Write::Failed;
-    Transaction transaction(db_, true);
+    Transaction transaction(db_, true, error_);
     if (!transaction.open())
         return Write::Failed;
     Write written = insert(nickname, nicknameKey, "", passwordHash, 0, save.date, id);
@@ -239,9 +273,9 @@ PlayerStore::Write PlayerStore::addWithSave(const std::string& nickname, const s
 
 PlayerStore::Write PlayerStore::storeSave(int64_t id, const SaveToStore& save, const std::string* newHash)
 {
-    if (db_ == nullptr)
+    if (!ready())
         return Write::Failed;
-    Transaction transaction(db_, true);
+    Transaction transaction(db_, true, error_);
     if (!transaction.open())
         return Write::Failed;
     Write written = updateSave(id, save);
@@ -254,33 +288,33 @@ PlayerStore::Write PlayerStore::storeSave(int64_t id, const SaveToStore& save, c
 
 bool PlayerStore::updateHash(int64_t id, const std::string& passwordHash)
 {
-    Use use(statements_[ReplaceHash]);
+    Use use(statements_[ReplaceHash], error_);
     return use.bind(1, id) && use.bind(2, passwordHash) && use.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
 bool PlayerStore::replaceHash(int64_t id, const std::string& passwordHash)
 {
-    if (db_ == nullptr)
+    if (!ready())
         return false;
-    Transaction transaction(db_, true);
+    Transaction transaction(db_, true, error_);
     return transaction.open() && updateHash(id, passwordHash) && transaction.commit();
 }
 
 bool PlayerStore::rankingPage(bool mini, uint32_t first, uint32_t count, uint32_t& total, std::vector<RankRow>& rows)
 {
     rows.clear();
-    if (db_ == nullptr || first < 1)
+    if (!ready() || first < 1)
         return false;
-    Transaction transaction(db_, false); // the total and the page of one moment
+    Transaction transaction(db_, false, error_); // the total and the page of one moment
     if (!transaction.open())
         return false;
     {
-        Use use(statements_[RankedTotal]);
+        Use use(statements_[RankedTotal], error_);
         if (use.step() != SQLITE_ROW)
             return false;
         total = uint32_t(use.integer(0));
     }
-    Use use(statements_[mini ? PageMini : PageNormal]);
+    Use use(statements_[mini ? PageMini : PageNormal], error_);
     if (!use.bind(1, int64_t(count)) || !use.bind(2, int64_t(first) - 1))
         return false;
     int result;

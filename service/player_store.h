@@ -83,12 +83,18 @@ public:
     // number of ranked players (every player with a save), read together.
     bool rankingPage(bool mini, uint32_t first, uint32_t count, uint32_t& total, std::vector<RankRow>& rows);
 
+    // SQLite's own words for what failed in the last operation ("database or
+    // disk is full", "database is locked", "disk I/O error", ...), for the log.
+    std::string lastError() const;
+
     // The key under which a nickname is unique: ASCII case and Latin-1 accents
     // folded, so that look-alike names cannot share the ranking.
     static std::string nicknameKey(const std::string& nickname);
 
 private:
     enum Statement { Find, Add, StoreSave, ReplaceHash, RankedTotal, PageNormal, PageMini, kStatementCount };
+    // Whether the database is open; forgets the failure of the operation before.
+    bool ready();
     bool execute(const char* sql);
     bool prepareAll();
     bool upgradeSchema();
@@ -99,4 +105,5 @@ private:
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};
+    std::string error_; // see lastError
 };

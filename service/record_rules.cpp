@@ -2,6 +2,7 @@
 // as play makes them.
 #include "service/record_rules.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace RecordRules {
@@ -15,6 +16,13 @@ uint64_t mostPoints(uint32_t rows, uint32_t bestCombo, uint32_t fullClears)
     if (product > (uint64_t(1) << 40))
         return uint64_t(1) << 48;
     return kPointsPerRowAndCombo * product + kFullClearPoints * fullClears;
+}
+
+// The longest combo a record with these rows can show: the steps its own rows
+// made on one board, and those carried in from boards it no longer holds.
+uint64_t longestCombo(uint32_t rows)
+{
+    return std::min<uint64_t>(rows, kBoardCombo) + kComboCarry;
 }
 
 // A table in order from the best score down, of default ('E') and player ('U')
@@ -66,9 +74,18 @@ std::string fault(const SaveRecord& record)
 {
     const GameStatistics& st = record.statistics;
     const GameState& s = record.state;
+    // Every lock that clears rows takes its time, whatever the mode: the
+    // running time counts it (play time does not count a test-mode mini game).
+    if (uint64_t(st.lines) > kRowsPerSecond * (uint64_t(st.runningSeconds) + 1))
+        return "more rows than the running time allows";
+    // A board is only emptied by a lock that cleared rows.
+    if (st.fullClears > st.lines || s.gameFullClears > s.gameLines)
+        return "more emptied boards than rows";
     // Every step of a combo is a lock that cleared rows.
-    if (uint64_t(st.bestCombo) > uint64_t(st.lines) + kComboCarry)
+    if (st.bestCombo > longestCombo(st.lines))
         return "best combo beyond the rows cleared";
+    if (s.gameBestCombo > longestCombo(s.gameLines))
+        return "game combo beyond the game's rows";
     if (s.bestNormal > mostPoints(st.lines, st.bestCombo, st.fullClears) ||
         s.bestMini > mostPoints(st.lines, st.bestCombo, st.fullClears))
         return "best score beyond the rows cleared";

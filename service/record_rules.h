@@ -13,18 +13,29 @@ namespace RecordRules {
 constexpr uint64_t kPointsPerRowAndCombo = 15;
 // Points an emptied board adds.
 constexpr uint64_t kFullClearPoints = 100;
-// Combo steps a record may show beyond its rows: the combo counter lives as
-// long as the game runs, and may go on after a downloaded save replaced the
-// rows it was made of.
+// Steps of one combo that the cells of one board can feed: a combo is locks
+// in a row that each cleared rows, each takes ten cells or more from the
+// board while its piece brings four at most, and a board holds 220.
+constexpr uint64_t kBoardCombo = 36;
+// Combo steps a record may show beyond its own rows and one board: the combo
+// counter lives as long as the game runs, so it may go on from the board of a
+// game before a new one's random cells, or from a save a download replaced.
 constexpr uint64_t kComboCarry = 100;
+// Rows a second of running time can bring. A lock that clears rows shows
+// them for 700 ms first and clears four at most: under 6 a second. Paused in
+// the frame its piece lands, a lock clears at once, but the game goes through
+// the menu and back, and a row still wants two and a half pieces, each with
+// its moves: at 60 frames a second that is slower still. Twice the faster.
+constexpr uint64_t kRowsPerSecond = 12;
 // Running seconds a record may gain beyond the time since the stored save:
 // the upload itself, and clocks that differ.
 constexpr int64_t kClockSlackSeconds = 3600;
 
 // Why the record is not one play can make, in a few words for the log; empty
-// when it is. Scores are bounded by the rows, the combo and the emptied boards
-// they came from; the current game's counters by the totals; the high-score
-// tables are in order and hold no entry of the player above the player's best.
+// when it is. Rows are bounded by the running time; combos and emptied boards
+// by the rows; scores by the rows, the combo and the emptied boards they came
+// from; the current game's counters by the totals; the high-score tables are
+// in order and hold no entry of the player above the player's best.
 std::string fault(const SaveRecord& record);
 
 // Why the record cannot follow the stored one, saved at storedDate, now being

@@ -76,6 +76,11 @@ bool Service::admit(const std::string& keyText, PlayerStore& store, uint32_t add
             answer = framedAnswer(kKeyError, "nickname " + quoted(key.nickname) + " not claimable: " + why);
             return false;
         }
+        if (!Wire::isClaimablePassword(key.password)) {
+            answer = framedAnswer(kKeyError,
+                                  "password for new nickname " + quoted(key.nickname) + " holds a line feed");
+            return false;
+        }
         return true;
     }
     case PlayerStore::Lookup::Found:
@@ -160,7 +165,8 @@ Answer Service::upload(const std::string& keyText, const std::string& data, Play
     case PlayerStore::Write::Failed:
         break;
     }
-    return framedAnswer(kSetError, "database failed storing the save of " + quoted(admitted.key.nickname));
+    return framedAnswer(kSetError, "database failed storing the save of " + quoted(admitted.key.nickname) + ": " +
+                                       store.lastError());
 }
 
 Answer Service::download(const std::string& keyText, PlayerStore& store, uint32_t address)
@@ -181,7 +187,8 @@ Answer Service::download(const std::string& keyText, PlayerStore& store, uint32_
         if (written == PlayerStore::Write::Taken)
             return framedAnswer(kKeyError, "nickname " + quoted(admitted.key.nickname) + " claimed meanwhile");
         if (written != PlayerStore::Write::Done)
-            return framedAnswer(kSetError, "database failed claiming " + quoted(admitted.key.nickname));
+            return framedAnswer(kSetError,
+                                "database failed claiming " + quoted(admitted.key.nickname) + ": " + store.lastError());
         return datedAnswer("empty", date);
     }
     // The older hash is replaced on the way; should that fail, the next login tries again.

@@ -120,6 +120,11 @@ bool isValidPassword(const std::string& password)
     return !password.empty() && password.size() <= 31 && password.find('\0') == std::string::npos;
 }
 
+bool isClaimablePassword(const std::string& password)
+{
+    return isValidPassword(password) && password.find('\n') == std::string::npos;
+}
+
 std::string currentDate()
 {
     std::time_t now = std::time(nullptr);

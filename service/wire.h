@@ -39,6 +39,10 @@ bool makeRequestKey(const RequestKey& key, const std::string& gameKey, std::stri
 bool isValidNickname(const std::string& nickname);
 // A password the game can hold: 1 to 31 bytes, no NUL.
 bool isValidPassword(const std::string& password);
+// A password a new player may sign up with: one the game can hold that the
+// upload's lines also carry. A line feed ends the password line, and every
+// upload of its owner would be refused.
+bool isClaimablePassword(const std::string& password);
 
 // The current UTC time as YYYYMMDDhhmmss.
 std::string currentDate();

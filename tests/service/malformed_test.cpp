@@ -2,6 +2,7 @@
 // it, framed once, nothing is stored, and the service goes on answering; and
 // a request whose sender has ended its side is still answered.
 #include "loopback_client.h"
+#include "service/password_hash.h"
 #include "service_fixture.h"
 
 namespace {
@@ -59,6 +60,32 @@ TEST_F(ServiceTest, BadKeysAndBadDataGetTheirStatus)
 
     // None of them stored anything: Bob is still free to claim.
     EXPECT_EQ(statusOf(GameSide::downloadBody("Bob", "other")), "empty");
+}
+
+// A line feed ends the password line of every upload: a player signed up
+// with one could download but never save. Sign-up refuses it; a player who
+// signed up with one before still opens the account.
+TEST_F(ServiceTest, APasswordTheUploadLinesCannotCarryIsRefusedAtSignUp)
+{
+    for (const char* password : {"pass\nword", "\n", "word\n"}) {
+        GameSide::Player player{"Lf", password, 0, 0, 1000, 500, 2};
+        EXPECT_EQ(statusOf(GameSide::downloadBody("Lf", password)), "keyError");
+        EXPECT_EQ(statusOf(GameSide::uploadBody(player)), "keyError");
+    }
+    // Nothing was claimed; bytes the lines carry are taken, and the player saves.
+    const GameSide::Player carried{"Lf", "a\rb=c]d\xa7 e", 0, 0, 1000, 500, 2};
+    EXPECT_EQ(statusOf(GameSide::downloadBody(carried.nickname, carried.password)), "empty");
+    EXPECT_EQ(statusOf(GameSide::uploadBody(carried)), "ok");
+
+    PlayerStore store;
+    std::string hash;
+    int64_t id = 0;
+    ASSERT_TRUE(store.open(dir_.file("service.db")));
+    ASSERT_TRUE(PasswordHash::make("old\npw", hash));
+    ASSERT_EQ(store.add("Older", PlayerStore::nicknameKey("Older"), hash, "20200101000000", id),
+              PlayerStore::Write::Done);
+    store.close();
+    EXPECT_EQ(statusOf(GameSide::downloadBody("Older", "old\npw")), "empty");
 }
 
 TEST_F(ServiceTest, OldGameVersionIsToldTheOldestServed)

@@ -1,6 +1,7 @@
 // Uploaded records are judged against what play can produce: scores, combos
 // and counters that no game could have made are refused with "dataError" and
 // never reach the ranking.
+#include "service/record_rules.h"
 #include "service_fixture.h"
 
 #include <functional>
@@ -12,17 +13,32 @@ const GameSide::Player kPlayer{"Judge", "pw", 0, 150, 30000, 8000, 6};
 struct Forgery {
     const char* what;
     std::function<void(GameSide::Player&, SaveRecord&)> change;
+    const char* rule = nullptr; // the rule that refuses it, where it matters which
 };
 
-// Applies a change to a plausible record; the lines follow the record's scores.
-std::string forged(const Forgery& forgery, const GameSide::Player& base = kPlayer)
+// A record of no time at all: nothing played, nothing running.
+void noTime(SaveRecord& r)
 {
-    GameSide::Player player = base;
+    r.statistics.normalPlaySeconds = r.statistics.miniPlaySeconds = r.statistics.runningSeconds = 0;
+    r.state.gameSeconds = 0;
+}
+
+// Applies a change to a plausible record of player; the lines follow the record's scores.
+SaveRecord forgedRecord(const Forgery& forgery, GameSide::Player& player)
+{
     SaveRecord record = GameSide::record(player);
     forgery.change(player, record);
     player.score = record.state.score;
     player.bestNormal = record.state.bestNormal;
     player.bestMini = record.state.bestMini;
+    return record;
+}
+
+// The upload of that record.
+std::string forged(const Forgery& forgery, const GameSide::Player& base = kPlayer)
+{
+    GameSide::Player player = base;
+    SaveRecord record = forgedRecord(forgery, player);
     return GameSide::uploadBody(player, record);
 }
 
@@ -50,12 +66,72 @@ TEST_F(ServiceTest, ImpossibleRecordsAreRefused)
          }},
         {"a table out of order", [](auto&, SaveRecord& r) { r.tables[5].mini.score = 9500; }},
         {"a table entry of unknown origin", [](auto&, SaveRecord& r) { r.tables[2].normal.origin = 'X'; }},
+        // Counters that agree with each other but not with play: rows no
+        // running time can bring, combos no board can feed, emptied boards
+        // without rows.
+        {"best 2^32-1 from 65,536 rows and combo 65,536 in 0 s", [](auto&, SaveRecord& r) {
+             noTime(r);
+             r.state.bestNormal = 0xFFFFFFFFu;
+             r.statistics.lines = r.statistics.bestCombo = 65536;
+         }, "more rows than the running time allows"},
+        {"the same with ten hours on the clock", [](auto&, SaveRecord& r) {
+             r.state.bestNormal = 0xFFFFFFFFu;
+             r.statistics.lines = r.statistics.bestCombo = 65536;
+         }, "best combo beyond the rows cleared"},
+        {"1,350,000 from 300 rows and combo 300 in 0 s", [](auto&, SaveRecord& r) {
+             noTime(r);
+             r.state.bestNormal = 1350000;
+             r.statistics.lines = r.statistics.bestCombo = 300;
+             r.state.gameLines = r.state.score = 0;
+         }, "more rows than the running time allows"},
+        {"the same with ten hours on the clock", [](auto&, SaveRecord& r) {
+             r.state.bestNormal = 1350000;
+             r.statistics.lines = r.statistics.bestCombo = 300;
+             r.state.gameLines = r.state.score = 0;
+         }, "best combo beyond the rows cleared"},
+        {"a game score of 2^31 from a game of one row", [](auto&, SaveRecord& r) {
+             r.state.score = 0x80000000u;
+             r.state.gameLines = 1;
+             r.statistics.fullClears = r.state.gameFullClears = 0x80000000u / 100;
+         }, "more emptied boards than rows"},
+        {"the same from one row and its combo", [](auto&, SaveRecord& r) {
+             r.state.score = 0x80000000u;
+             r.state.gameLines = 1;
+             r.statistics.bestCombo = r.state.gameBestCombo = 0x80000000u / 15 + 1;
+             r.statistics.lines = r.statistics.bestCombo + 1;
+         }, "more rows than the running time allows"},
+        {"10^9 from one row and 10,000,000 emptied boards", [](auto&, SaveRecord& r) {
+             r.state.bestNormal = 1000000000;
+             r.statistics.lines = r.statistics.bestCombo = 1;
+             r.statistics.fullClears = 10000000;
+             r.state.gameLines = r.state.gameBestCombo = r.state.score = 0;
+         }, "more emptied boards than rows"},
+        {"a game combo beyond the game's rows", [](auto&, SaveRecord& r) {
+             r.state.gameLines = r.state.score = 0;
+             r.statistics.bestCombo = r.state.gameBestCombo = 101;
+         }, "game combo beyond the game's rows"},
+        {"more rows than twelve a second", [](auto&, SaveRecord& r) {
+             r.statistics.lines = 12 * (r.statistics.runningSeconds + 1) + 1;
+         }, "more rows than the running time allows"},
     };
-    for (const Forgery& f : forgeries)
-        EXPECT_EQ(statusOf(forged(f)), "dataError") << f.what;
+    // Each under a nickname of its own, so that none is refused only for
+    // following a stored one.
+    int n = 0;
+    for (const Forgery& f : forgeries) {
+        GameSide::Player player = kPlayer;
+        player.nickname += std::to_string(++n);
+        SaveRecord record = forgedRecord(f, player);
+        if (f.rule != nullptr) {
+            EXPECT_EQ(RecordRules::fault(record), f.rule) << f.what;
+        }
+        EXPECT_EQ(statusOf(GameSide::uploadBody(player, record)), "dataError") << f.what;
+    }
 
     // None of them is ranked; the honest record is taken.
     EXPECT_EQ(statusOf(GameSide::downloadBody("Judge", "pw")), "empty");
+    std::string status, table;
+    ASSERT_TRUE(ask("do=tmService&mode=rank&from=1", status, table));
+    EXPECT_EQ(GameSide::fromUrlSafe(status).substr(0, 9), "000000000"); // no player ranked
     EXPECT_EQ(statusOf(GameSide::uploadBody(kPlayer)), "ok");
 }
 
@@ -75,6 +151,18 @@ TEST_F(ServiceTest, RecordsPlayCanMakeAreTaken)
         {"four-row clears and emptied boards", [](auto&, SaveRecord& r) {
              r.statistics.quads = r.state.gameQuads = 50;
              r.statistics.fullClears = r.state.gameFullClears = 2;
+         }},
+        {"an emptied board from the one row of a game", [](auto&, SaveRecord& r) {
+             r.state.gameLines = r.statistics.fullClears = r.state.gameFullClears = 1;
+         }},
+        {"a combo carried beyond the rows", [](auto&, SaveRecord& r) {
+             r.statistics.lines = r.state.gameLines = 4;
+             r.statistics.bestCombo = r.state.gameBestCombo = 104;
+             r.state.score = 15 * 4 * 104;
+             r.state.bestNormal = r.state.bestMini = 0;
+         }},
+        {"twelve rows a second", [](auto&, SaveRecord& r) {
+             r.statistics.lines = 12 * (r.statistics.runningSeconds + 1);
          }},
         {"a fresh save", [](auto& p, SaveRecord& r) {
              r = GameSide::record(GameSide::Player{p.nickname, p.password, p.saveId});
