@@ -20,8 +20,14 @@ void TextCanvas::blitText(const std::string& text, int x, int y)
         return;
     Image rendered;
     font_.renderText(text.c_str(), &rendered);
+    place(text, rendered, x, y);
+}
+
+void TextCanvas::place(const std::string& text, const Image& rendered, int x, int y)
+{
     if (rendered.width() > 0)
         image_.blit(x, y, &rendered);
+    // Every copy of a text goes through here, so a trace sees them all.
     traceText(this, text, x, y, rendered.width(), rendered.height());
 }
 
@@ -57,17 +63,16 @@ void TextCanvas::shadowed(const std::string& text, int size, int bx, int by, int
     Image copy;
     font_.renderText(text.c_str(), &copy);
     font_.setColor(0xFFFFFF);
-    if (copy.width() <= 0)
-        return;
-    image_.blit(bx, by, &copy);
+    place(text, copy, bx, by);
     // Without an outline a rendered pixel is its glyph's coverage as alpha
     // over the colour, or 0 where no glyph reaches: the white copy is the
     // black one with white in place of black.
     uint32_t* p = copy.pixels();
-    for (size_t i = 0, n = size_t(copy.width()) * size_t(copy.height()); i < n; ++i)
+    const size_t n = copy.width() > 0 ? size_t(copy.width()) * size_t(copy.height()) : 0;
+    for (size_t i = 0; i < n; ++i)
         if (p[i] != 0)
             p[i] |= 0x00FFFFFFu;
-    image_.blit(wx, wy, &copy);
+    place(text, copy, wx, wy);
 }
 
 int TextCanvas::measure(const std::string& text, int size)

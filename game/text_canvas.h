@@ -32,6 +32,8 @@ public:
 
 private:
     void blitText(const std::string& text, int x, int y);
+    // Puts one rendered copy of text at (x, y) and reports it to a trace.
+    void place(const std::string& text, const Image& rendered, int x, int y);
 
     Font& font_;
     Image image_;
