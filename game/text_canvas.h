@@ -3,9 +3,11 @@
 // gives the shadow) before handing it to a texture.
 #pragma once
 #include "engine/graphics/image.h"
+#include "game/draw.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Font;
 class Texture;
@@ -30,6 +32,12 @@ public:
     // the texture as it was. False then.
     bool into(Texture& texture);
 
+    // The parts of the canvas its texts lie in: the boxes of every copy put
+    // into it, gathered into blocks wherever at least `gap` clear pixels part
+    // them across or down, each block grown by `margin` (held to the canvas).
+    // The blocks do not overlap while gap exceeds twice the margin.
+    std::vector<PixelRect> inkedParts(int gap, int margin) const;
+
 private:
     void blitText(const std::string& text, int x, int y);
     // Puts one rendered copy of text at (x, y) and reports it to a trace.
@@ -38,6 +46,8 @@ private:
     Font& font_;
     Image image_;
     bool ok_;
+    int width_, height_;            // the picture's, kept once it is handed on
+    std::vector<PixelRect> boxes_;  // of the copies put in, inside the canvas
 };
 
 // A line made with a printf format, cut to 127 characters like every line
