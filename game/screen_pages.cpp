@@ -18,6 +18,11 @@ namespace {
 
 const char kKindLetters[] = "IJLOSTZ";
 constexpr uint32_t kRedToWhiteTop = 0xFF0000;
+// The high-score page is drawn in the blocks its texts fill: blocks at least
+// this many clear pixels apart are drawn apart, each with a margin of clear
+// pixels that the filtering of the halved picture reads.
+constexpr int kPartGap = 32;
+constexpr int kPartMargin = 4;
 
 Texture& scratch(GameContext& ctx) { return ctx.textures[valueOf(TextureSlot::ScratchText)]; }
 
@@ -70,6 +75,12 @@ void sectionTitle(TextCanvas& c, const std::string& title, int y)
 
 } // namespace
 
+std::vector<PixelRect>& highScoreParts()
+{
+    static std::vector<PixelRect> parts;
+    return parts;
+}
+
 Texture& pageTexture()
 {
     static Texture texture;
@@ -118,6 +129,7 @@ void renderHighScores(GameContext& ctx)
     bestRow(c, text(ctx, "scores.bestNormal"), ctx.gameState.bestNormal, 354);
     bestRow(c, text(ctx, "scores.bestMini"), ctx.gameState.bestMini, 384);
     c.into(scratch(ctx));
+    highScoreParts() = c.inkedParts(kPartGap, kPartMargin);
 }
 
 void renderRunningTime(GameContext& ctx)
