@@ -105,11 +105,11 @@ void drawPage(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w
     drawBlended(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
 }
 
-void drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
+bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
                    const std::vector<PixelRect>& parts)
 {
     if (!hasSize(texture) || w == 0 || h == 0)
-        return;
+        return false;
     traceDraw({layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f});
     // The whole page is drawn once for each part, kept to the window pixels
     // the part covers (rounded outward): each pixel drawn is what the whole
@@ -120,15 +120,28 @@ void drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint3
     const float top = down * float(y) / float(kScreenHeight);
     const float perTexelX = across / Sprite::aspect() * float(w) / float(kScreenHeight) / float(texture->width());
     const float perTexelY = down * float(h) / float(kScreenHeight) / float(texture->height());
+    std::vector<PixelRect> clips;
     for (const PixelRect& r : parts) {
         const int x0 = int(std::floor(left + perTexelX * float(r.x)));
         const int y0 = int(std::floor(top + perTexelY * float(r.y)));
         const int x1 = int(std::ceil(left + perTexelX * float(r.x + r.w)));
         const int y1 = int(std::ceil(top + perTexelY * float(r.y + r.h)));
-        Screen::setClip(x0, y0, x1 - x0, y1 - y0);
+        const PixelRect clip{x0, y0, x1 - x0, y1 - y0};
+        // A pixel in two parts would take the page twice: in a window small
+        // enough for parts to meet, the page is drawn whole.
+        for (const PixelRect& c : clips)
+            if (clip.x < c.x + c.w && c.x < clip.x + clip.w && clip.y < c.y + c.h && c.y < clip.y + clip.h) {
+                drawUntraced(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
+                return false;
+            }
+        clips.push_back(clip);
+    }
+    for (const PixelRect& c : clips) {
+        Screen::setClip(c.x, c.y, c.w, c.h);
         drawUntraced(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
     }
     Screen::clearClip();
+    return true;
 }
 
 void drawTextureNatural(uint16_t layer, Texture* texture, int32_t x, int32_t y)

@@ -40,8 +40,10 @@ void drawPage(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w
 // drawPage kept to the window pixels of the given parts of the page (pixels
 // of the texture, not overlapping): the same picture for less work when the
 // parts hold every texel that is not clear, with a margin for the filtering.
-// A trace records the whole page, which is what shows.
-void drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
+// A trace records the whole page, which is what shows. False when the page
+// was drawn whole instead (a window too small to keep the parts apart) or
+// not at all.
+bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
                    const std::vector<PixelRect>& parts);
 // The whole texture at its stored size times scale (each side truncated);
 // nothing unless scale > 0.

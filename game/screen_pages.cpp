@@ -19,10 +19,11 @@ namespace {
 const char kKindLetters[] = "IJLOSTZ";
 constexpr uint32_t kRedToWhiteTop = 0xFF0000;
 // The high-score page is drawn in the blocks its texts fill: blocks at least
-// this many clear pixels apart are drawn apart, each with a margin of clear
-// pixels that the filtering of the halved picture reads.
-constexpr int kPartGap = 32;
-constexpr int kPartMargin = 4;
+// this many clear pixels apart can be drawn apart, each with a margin of
+// clear pixels that the filtering of the halved picture reads. What is left
+// between two blocks keeps them a window pixel apart in the game's window.
+constexpr int kPartGap = 8;
+constexpr int kPartMargin = 2;
 
 Texture& scratch(GameContext& ctx) { return ctx.textures[valueOf(TextureSlot::ScratchText)]; }
 

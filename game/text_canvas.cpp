@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 
 namespace Game {
@@ -28,13 +29,33 @@ void TextCanvas::blitText(const std::string& text, int x, int y)
     place(text, rendered, x, y);
 }
 
+namespace {
+
+// The rectangle of the picture's pixels that are not clear; w 0 for none.
+PixelRect inkOf(const Image& picture)
+{
+    int x0 = picture.width(), y0 = picture.height(), x1 = 0, y1 = 0;
+    const uint32_t* p = picture.pixels();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((p[size_t(y) * size_t(picture.width()) + size_t(x)] >> 24) != 0) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x + 1);
+                y1 = std::max(y1, y + 1);
+            }
+    return x1 > x0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{0, 0, 0, 0};
+}
+
+} // namespace
+
 void TextCanvas::place(const std::string& text, const Image& rendered, int x, int y)
 {
     if (rendered.width() > 0 && rendered.height() > 0) {
         image_.blit(x, y, &rendered);
-        const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-        const int x1 = std::min(x + rendered.width(), width_);
-        const int y1 = std::min(y + rendered.height(), height_);
+        const PixelRect ink = inkOf(rendered);
+        const int x0 = std::max(x + ink.x, 0), y0 = std::max(y + ink.y, 0);
+        const int x1 = std::min(x + ink.x + ink.w, width_), y1 = std::min(y + ink.y + ink.h, height_);
         if (x0 < x1 && y0 < y1)
             boxes_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
@@ -116,32 +137,48 @@ PixelRect around(const std::vector<PixelRect>& boxes)
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Splits boxes into blocks, cutting in turn down and across along the clear
-// bands of at least gap pixels, until neither way cuts (a cut across a page's
-// layout: its columns, then the rows within them, and so on).
-void cutIntoBlocks(std::vector<PixelRect> boxes, bool down, int gap, bool otherWayUncut,
-                   std::vector<PixelRect>& blocks)
+int64_t area(const PixelRect& r) { return int64_t(r.w) * r.h; }
+
+// Splits boxes into blocks: in two along a clear band of at least gap pixels,
+// across or down, where that leaves out most of the frame around them, then
+// each half the same way, as long as a cut leaves out minSaving pixels.
+void cutIntoBlocks(std::vector<PixelRect> boxes, int gap, int64_t minSaving, std::vector<PixelRect>& blocks)
 {
-    auto start = [down](const PixelRect& b) { return down ? b.y : b.x; };
-    auto end = [down](const PixelRect& b) { return down ? b.y + b.h : b.x + b.w; };
-    std::sort(boxes.begin(), boxes.end(), [&](const PixelRect& a, const PixelRect& b) { return start(a) < start(b); });
-    std::vector<std::vector<PixelRect>> bands(1);
-    int reach = end(boxes[0]);
-    for (const PixelRect& b : boxes) {
-        if (start(b) - reach >= gap)
-            bands.emplace_back();
-        bands.back().push_back(b);
-        reach = std::max(reach, end(b));
+    const size_t n = boxes.size();
+    const PixelRect all = around(boxes);
+    int64_t best = minSaving - 1;
+    bool bestDown = false;
+    size_t bestAt = 0;  // the first box of the second half
+    for (bool down : {true, false}) {
+        auto start = [down](const PixelRect& b) { return down ? b.y : b.x; };
+        auto end = [down](const PixelRect& b) { return down ? b.y + b.h : b.x + b.w; };
+        std::sort(boxes.begin(), boxes.end(), [&](const PixelRect& a, const PixelRect& b) { return start(a) < start(b); });
+        // The frames of the boxes after each place, then of those before it.
+        std::vector<PixelRect> after(n);
+        after[n - 1] = boxes[n - 1];
+        for (size_t i = n - 1; i-- > 0;)
+            after[i] = around({after[i + 1], boxes[i]});
+        PixelRect before = boxes[0];
+        int reach = end(boxes[0]);
+        for (size_t i = 1; i < n; ++i) {
+            const int64_t saving = area(all) - area(before) - area(after[i]);
+            if (start(boxes[i]) - reach >= gap && saving > best) {
+                best = saving;
+                bestDown = down;
+                bestAt = i;
+            }
+            before = around({before, boxes[i]});
+            reach = std::max(reach, end(boxes[i]));
+        }
     }
-    if (bands.size() == 1) {
-        if (otherWayUncut)
-            blocks.push_back(around(boxes));
-        else
-            cutIntoBlocks(std::move(boxes), !down, gap, true, blocks);
+    if (bestAt == 0) {
+        blocks.push_back(all);
         return;
     }
-    for (std::vector<PixelRect>& band : bands)
-        cutIntoBlocks(std::move(band), !down, gap, false, blocks);
+    auto start = [bestDown](const PixelRect& b) { return bestDown ? b.y : b.x; };
+    std::sort(boxes.begin(), boxes.end(), [&](const PixelRect& a, const PixelRect& b) { return start(a) < start(b); });
+    cutIntoBlocks(std::vector<PixelRect>(boxes.begin(), boxes.begin() + std::ptrdiff_t(bestAt)), gap, minSaving, blocks);
+    cutIntoBlocks(std::vector<PixelRect>(boxes.begin() + std::ptrdiff_t(bestAt), boxes.end()), gap, minSaving, blocks);
 }
 
 } // namespace
@@ -151,7 +188,9 @@ std::vector<PixelRect> TextCanvas::inkedParts(int gap, int margin) const
     std::vector<PixelRect> parts;
     if (boxes_.empty())
         return parts;
-    cutIntoBlocks(boxes_, true, gap, false, parts);
+    // A part drawn costs about as much as this much more page drawn.
+    const int64_t minSaving = int64_t(width_) * height_ / 64;
+    cutIntoBlocks(boxes_, gap, minSaving, parts);
     for (PixelRect& p : parts) {
         const int x0 = std::max(p.x - margin, 0), y0 = std::max(p.y - margin, 0);
         const int x1 = std::min(p.x + p.w + margin, width_);

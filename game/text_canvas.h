@@ -32,10 +32,12 @@ public:
     // the texture as it was. False then.
     bool into(Texture& texture);
 
-    // The parts of the canvas its texts lie in: the boxes of every copy put
-    // into it, gathered into blocks wherever at least `gap` clear pixels part
-    // them across or down, each block grown by `margin` (held to the canvas).
-    // The blocks do not overlap while gap exceeds twice the margin.
+    // The parts of the canvas its texts lie in: the boxes of the ink of every
+    // copy put into it, gathered into blocks. A block is cut in two along a clear band
+    // of at least `gap` pixels, across or down, where the cut leaves most of
+    // its frame out, as long as that is a 64th of the canvas or more. Each
+    // block is grown by `margin` (held to the canvas); the blocks do not
+    // overlap while gap exceeds twice the margin.
     std::vector<PixelRect> inkedParts(int gap, int margin) const;
 
 private:
@@ -47,7 +49,7 @@ private:
     Image image_;
     bool ok_;
     int width_, height_;            // the picture's, kept once it is handed on
-    std::vector<PixelRect> boxes_;  // of the copies put in, inside the canvas
+    std::vector<PixelRect> boxes_;  // of the ink of each copy put in, inside the canvas
 };
 
 // A line made with a printf format, cut to 127 characters like every line

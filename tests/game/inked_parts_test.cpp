@@ -1,7 +1,6 @@
 // inked_parts_test.cpp -- the parts of a text canvas that its texts lie in:
-// every copy put in lies inside one, blocks far enough apart stay apart, the
-// parts never overlap and stay inside the canvas.
-#include "game/draw_trace.h"
+// every pixel the texts ink lies inside one with its margin, blocks far
+// enough apart stay apart, the parts never overlap and stay inside the canvas.
 #include "game/text_canvas.h"
 
 #include "engine/graphics/font.h"
@@ -61,13 +60,10 @@ TEST(InkedParts, BlocksOfTheTextsPutIn)
     Font font;
     ASSERT_TRUE(font.loadFromFile(kSans));
     for (const Case& c : cases) {
-        Game::DrawTrace trace;
-        Game::traceDrawing(&trace);
         Game::TextCanvas canvas(font, 512, 256);
         c.put(canvas);
         Texture texture;
         canvas.into(texture);
-        Game::traceDrawing(nullptr);
         const std::vector<Game::PixelRect> parts = canvas.inkedParts(kGap, kMargin);
         ASSERT_EQ(parts.size(), c.parts) << c.layout;
         const Game::PixelRect whole{0, 0, 512, 256};
@@ -76,17 +72,24 @@ TEST(InkedParts, BlocksOfTheTextsPutIn)
             for (size_t j = i + 1; j < parts.size(); ++j)
                 EXPECT_FALSE(meet(parts[i], parts[j])) << c.layout << ": parts " << i << " and " << j;
         }
-        // Each copy, with the margin the filtering reads, inside one part.
-        for (const Game::TracedText& t : trace.canvases.at(0).texts) {
-            const Game::PixelRect box{t.x - kMargin, t.y - kMargin, t.w + 2 * kMargin, t.h + 2 * kMargin};
-            const Game::PixelRect kept{std::max(box.x, 0), std::max(box.y, 0),
-                                       std::min(box.x + box.w, 512) - std::max(box.x, 0),
-                                       std::min(box.y + box.h, 256) - std::max(box.y, 0)};
-            int holding = 0;
-            for (const Game::PixelRect& p : parts)
-                holding += inside(kept, p);
-            EXPECT_EQ(holding, 1) << c.layout << ": \"" << t.text << "\" at " << t.x << ", " << t.y;
-        }
+        // Every pixel that is not clear lies in one part, away from its edges
+        // by the margin, unless at the canvas's edge.
+        ASSERT_NE(texture.pixels(), nullptr) << c.layout;
+        int inked = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 512; ++x) {
+                if ((texture.pixels()[y * 512 + x] >> 24) == 0)
+                    continue;
+                ++inked;
+                const Game::PixelRect around{std::max(x - kMargin, 0), std::max(y - kMargin, 0),
+                                             std::min(x + 1 + kMargin, 512) - std::max(x - kMargin, 0),
+                                             std::min(y + 1 + kMargin, 256) - std::max(y - kMargin, 0)};
+                EXPECT_EQ(std::count_if(parts.begin(), parts.end(),
+                                        [&](const Game::PixelRect& p) { return inside(around, p); }),
+                          1)
+                    << c.layout << ": pixel " << x << ", " << y;
+            }
+        EXPECT_EQ(inked > 0, c.parts > 0) << c.layout;
     }
 }
 

@@ -107,14 +107,14 @@ TEST_F(ScreenPages, HighScoreTablesShowWhatAnyPictureShows)
 
 // The high-score page is drawn in the blocks its texts fill, the rest of its
 // 1024 x 512 texels left out: the blocks hold every texel that is not clear,
-// and come to well under half of the page.
+// come to well under half of the page, and stay apart in the game's window.
 TEST_F(ScreenPages, HighScoreTablesAreDrawnInTheBlocksOfTheirTexts)
 {
     Game::renderHighScores(*ctx);
-    const Texture& page = scratch();
+    Texture& page = scratch();
     ASSERT_NE(page.pixels(), nullptr);
     const std::vector<Game::PixelRect>& parts = Game::highScoreParts();
-    EXPECT_GT(parts.size(), 1u);
+    EXPECT_GT(parts.size(), 3u);
     int64_t area = 0;
     for (const Game::PixelRect& p : parts)
         area += int64_t(p.w) * p.h;
@@ -131,6 +131,7 @@ TEST_F(ScreenPages, HighScoreTablesAreDrawnInTheBlocksOfTheirTexts)
     EXPECT_GT(inked, 10000);
     EXPECT_EQ(left, 0) << "texels that are not clear outside the blocks";
     EXPECT_LT(area, int64_t(page.width()) * page.height() / 2);
+    EXPECT_TRUE(Game::drawPageParts(0, &page, 0, 58, 512, 256, parts)) << "drawn whole";
 }
 
 TEST_F(ScreenPages, GeneralStatisticsShowWhatAnyPictureShows)
