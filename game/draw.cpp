@@ -5,10 +5,12 @@
 
 #include "engine/core/vector3d.h"
 #include "engine/graphics/material.h"
+#include "engine/graphics/screen.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Game {
 namespace {
@@ -29,13 +31,10 @@ Drawable& textureDrawable()
 
 bool hasSize(const Texture* texture) { return texture && texture->width() > 0 && texture->height() > 0; }
 
-// drawTexture with the way the picture meets what lies behind it.
-void drawBlended(Blending blending, uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
-                 int32_t sx, int32_t sy, int32_t sw, int32_t sh, float rotation)
+// drawBlended without a word to a trace.
+void drawUntraced(Blending blending, uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                  int32_t sx, int32_t sy, int32_t sw, int32_t sh, float rotation)
 {
-    if (!hasSize(texture) || w == 0 || h == 0)
-        return;
-    traceDraw({layer, texture, x, y, w, h, sx, sy, sw, sh, rotation});
     Drawable& d = textureDrawable();
     d.sprite.makeQuad();
     d.material.reset();
@@ -60,6 +59,16 @@ void drawBlended(Blending blending, uint16_t layer, Texture* texture, int32_t x,
     d.sprite.setRotation(Math::Vector3D(0, 0, rotation));
     d.sprite.place();
     d.sprite.draw();
+}
+
+// drawTexture with the way the picture meets what lies behind it.
+void drawBlended(Blending blending, uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                 int32_t sx, int32_t sy, int32_t sw, int32_t sh, float rotation)
+{
+    if (!hasSize(texture) || w == 0 || h == 0)
+        return;
+    traceDraw({layer, texture, x, y, w, h, sx, sy, sw, sh, rotation});
+    drawUntraced(blending, layer, texture, x, y, w, h, sx, sy, sw, sh, rotation);
 }
 
 } // namespace
@@ -94,6 +103,45 @@ void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, f
 void drawPage(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h)
 {
     drawBlended(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
+}
+
+bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                   const std::vector<PixelRect>& parts)
+{
+    if (!hasSize(texture) || w == 0 || h == 0)
+        return false;
+    traceDraw({layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f});
+    // The whole page is drawn once for each part, kept to the window pixels
+    // the part covers (rounded outward): each pixel drawn is what the whole
+    // page makes of it, and outside the parts the page holds nothing.
+    // Positions run across the window's width, sizes in its height.
+    const float across = float(Screen::clientWidth()), down = float(Screen::clientHeight());
+    const float left = across * float(x) / float(kScreenWidth);
+    const float top = down * float(y) / float(kScreenHeight);
+    const float perTexelX = across / Sprite::aspect() * float(w) / float(kScreenHeight) / float(texture->width());
+    const float perTexelY = down * float(h) / float(kScreenHeight) / float(texture->height());
+    std::vector<PixelRect> clips;
+    for (const PixelRect& r : parts) {
+        const int x0 = int(std::floor(left + perTexelX * float(r.x)));
+        const int y0 = int(std::floor(top + perTexelY * float(r.y)));
+        const int x1 = int(std::ceil(left + perTexelX * float(r.x + r.w)));
+        const int y1 = int(std::ceil(top + perTexelY * float(r.y + r.h)));
+        const PixelRect clip{x0, y0, x1 - x0, y1 - y0};
+        // A pixel in two parts would take the page twice: in a window small
+        // enough for parts to meet, the page is drawn whole.
+        for (const PixelRect& c : clips)
+            if (clip.x < c.x + c.w && c.x < clip.x + clip.w && clip.y < c.y + c.h && c.y < clip.y + clip.h) {
+                drawUntraced(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
+                return false;
+            }
+        clips.push_back(clip);
+    }
+    for (const PixelRect& c : clips) {
+        Screen::setClip(c.x, c.y, c.w, c.h);
+        drawUntraced(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
+    }
+    Screen::clearClip();
+    return true;
 }
 
 void drawTextureNatural(uint16_t layer, Texture* texture, int32_t x, int32_t y)

@@ -4,10 +4,16 @@
 // lies behind every layer.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class Texture;
 
 namespace Game {
+
+// A rectangle of a picture's pixels, from its top-left corner.
+struct PixelRect {
+    int x, y, w, h;
+};
 
 // The virtual screen every game picture is laid out in.
 constexpr int kScreenWidth = 480;
@@ -31,6 +37,14 @@ void drawTextureAt(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint3
 // skipped, which shows the same for less work as long as nothing farther is
 // drawn after it in its empty parts (they hide nothing).
 void drawPage(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h);
+// drawPage kept to the window pixels of the given parts of the page (pixels
+// of the texture, not overlapping): the same picture for less work when the
+// parts hold every texel that is not clear, with a margin for the filtering.
+// A trace records the whole page, which is what shows. False when the page
+// was drawn whole instead (a window too small to keep the parts apart) or
+// not at all.
+bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                   const std::vector<PixelRect>& parts);
 // The whole texture at its stored size times scale (each side truncated);
 // nothing unless scale > 0.
 void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, float scale);

@@ -34,13 +34,21 @@ void decodeRanking(std::string& answer, std::string& status)
 
 bool searching(const RankingState& s) { return s.requestState == 1 || s.requestState == 2; }
 
+// The request ends without a service to take it: the picture then says that
+// the server cannot be reached, not that it holds no ranks.
+void unreached(RankingState& s, bool& rebuild)
+{
+    s.requestState = 0;
+    s.unreachable = true;
+    rebuild = true;
+}
+
 // One step of the page request; rebuild is set when the picture must change.
 void requestStep(GameContext& ctx, RankingState& s, bool& rebuild)
 {
     discoverService(ctx);
     if (ctx.serviceHost.empty()) {
-        s.requestState = 0;
-        rebuild = true;
+        unreached(s, rebuild);
         return;
     }
     fetchServerMessage(ctx);
@@ -49,10 +57,10 @@ void requestStep(GameContext& ctx, RankingState& s, bool& rebuild)
         if (openServiceConnection(ctx, ctx.tcpClient, s.answer) &&
             sendServiceRequest(ctx, ctx.tcpClient, rankingBody(s.page * kRowsPerPage + 1, s.normal))) {
             s.requestState = 2;
+            s.unreachable = false;
             return;
         }
-        s.requestState = 0;
-        rebuild = true;
+        unreached(s, rebuild);
         return;
     }
     if (ctx.tcpClient.isOpen()) {

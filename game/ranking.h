@@ -15,6 +15,7 @@ struct RankingState {
     uint32_t total = 0;       // ranked players in the last answer
     bool normal = true;       // false: the mini ranking
     bool noTable = true;      // no table shown (never fetched, searching, empty, unreadable)
+    bool unreachable = false; // the last request found no service to talk to
     std::string status;       // decoded text of the last answer
     std::string answer;       // the exchange's answer buffer
 };

@@ -80,6 +80,22 @@ bool buildTable(GameContext& ctx, RankingState& s)
 
 bool searching(const RankingState& s) { return s.requestState == 1 || s.requestState == 2; }
 
+// The text shown in place of the table, and its picture's size in units: the
+// server that cannot be reached takes the two lines the upload says it in.
+struct Placeholder {
+    const char* key;
+    int w, h;
+};
+
+Placeholder placeholder(const RankingState& s)
+{
+    if (searching(s))
+        return {"rank.searching", 256, 16};
+    if (s.unreachable)
+        return {"net.connectError", 512, 32};
+    return {"rank.empty", 256, 16};
+}
+
 // Three squares of the frame picture, one of them large, the large one moving on.
 void searchingAnimation(GameContext& ctx)
 {
@@ -121,13 +137,14 @@ void rebuildRankingTextures(GameContext& ctx)
 {
     RankingState& s = rankingState();
     buildTitle(ctx, s);
-    if (!searching(s) && buildTable(ctx, s)) {
+    if (!searching(s) && !s.unreachable && buildTable(ctx, s)) {
         s.noTable = false;
         return;
     }
-    Canvas empty(ctx, 256, 16);
-    empty.text(text(ctx, searching(s) ? "rank.searching" : "rank.empty"), 12, 0, 0);
-    empty.into(ctx.textures[valueOf(TextureSlot::ScratchText)]);
+    const Placeholder p = placeholder(s);
+    Canvas line(ctx, p.w, p.h);
+    line.text(text(ctx, p.key), 12, 0, 0);
+    line.into(ctx.textures[valueOf(TextureSlot::ScratchText)]);
     s.noTable = true;
 }
 
@@ -142,11 +159,13 @@ void drawRanking(GameContext& ctx)
     // go over it, on its layer and after it, so that they stay whole.
     drawTextureRect(1, border, -5, 50, 500, 10, 10, 0, 10, 10);
     drawTextureAt(1, &headerTexture(), 5, 40, 512, 16);
-    if (searching(s)) {
-        searchingAnimation(ctx);
-        drawTextureAt(1, table, 5, 60, 256, 16);
-    } else if (s.noTable) {
-        drawTextureAt(1, table, 5, 60, 256, 16);
+    if (searching(s) || s.noTable) {
+        // While searching after Start the picture may still be the table's:
+        // it is drawn in the searching line's frame until the answer is in.
+        if (searching(s))
+            searchingAnimation(ctx);
+        const Placeholder p = placeholder(s);
+        drawTextureAt(1, table, 5, 60, uint32_t(p.w), uint32_t(p.h));
     } else {
         for (int x : {60, 280, 400})
             drawTextureRect(1, border, x, 55, 10, 160, 0, 10, 10, 10);

@@ -155,7 +155,7 @@ void drawScreen(GameContext& ctx)
         break;
     case GameScreen::HighScores:
         drawBackground(slot(ctx, TextureSlot::BgScores), 1.0f);
-        drawPage(0, slot(ctx, TextureSlot::ScratchText), 0, 58, 512, 256);
+        drawPageParts(0, slot(ctx, TextureSlot::ScratchText), 0, 58, 512, 256, highScoreParts());
         break;
     case GameScreen::GeneralStatsEnter:
     case GameScreen::GeneralStats:

@@ -19,6 +19,12 @@ namespace {
 
 const char kKindLetters[] = "IJLOSTZ";
 constexpr uint32_t kRedToWhiteTop = 0xFF0000;
+// The high-score page is drawn in the blocks its texts fill: blocks at least
+// this many clear pixels apart can be drawn apart, each with a margin of
+// clear pixels that the filtering of the halved picture reads. What is left
+// between two blocks keeps them a window pixel apart in the game's window.
+constexpr int kPartGap = 8;
+constexpr int kPartMargin = 2;
 
 Texture& scratch(GameContext& ctx) { return ctx.textures[valueOf(TextureSlot::ScratchText)]; }
 
@@ -71,6 +77,12 @@ void sectionTitle(TextCanvas& c, const std::string& title, int y)
 
 } // namespace
 
+std::vector<PixelRect>& highScoreParts()
+{
+    static std::vector<PixelRect> parts;
+    return parts;
+}
+
 Texture& pageTexture()
 {
     static Texture texture;
@@ -119,6 +131,7 @@ void renderHighScores(GameContext& ctx)
     bestRow(c, text(ctx, "scores.bestNormal"), ctx.gameState.bestNormal, 354);
     bestRow(c, text(ctx, "scores.bestMini"), ctx.gameState.bestMini, 384);
     c.into(scratch(ctx));
+    highScoreParts() = c.inkedParts(kPartGap, kPartMargin);
 }
 
 void renderRunningTime(GameContext& ctx)

@@ -2,6 +2,9 @@
 // the save line, the score-203 text, the high-score tables, the two
 // statistics pages, the version lines and the language names.
 #pragma once
+#include "game/draw.h"
+
+#include <vector>
 
 struct GameContext;
 class Texture;
@@ -10,6 +13,9 @@ namespace Game {
 
 // The drawing's own text picture (the score-203 text, the running time).
 Texture& pageTexture();
+// The parts of the high-score page that hold its texts, in pixels of the
+// page: set when the tables are rendered into the screen-text slot.
+std::vector<PixelRect>& highScoreParts();
 
 void renderSaveLine(GameContext& ctx);
 void renderScore203(GameContext& ctx);

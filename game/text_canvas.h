@@ -3,9 +3,11 @@
 // gives the shadow) before handing it to a texture.
 #pragma once
 #include "engine/graphics/image.h"
+#include "game/draw.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Font;
 class Texture;
@@ -30,12 +32,24 @@ public:
     // the texture as it was. False then.
     bool into(Texture& texture);
 
+    // The parts of the canvas its texts lie in: the boxes of the ink of every
+    // copy put into it, gathered into blocks. A block is cut in two along a clear band
+    // of at least `gap` pixels, across or down, where the cut leaves most of
+    // its frame out, as long as that is a 64th of the canvas or more. Each
+    // block is grown by `margin` (held to the canvas); the blocks do not
+    // overlap while gap exceeds twice the margin.
+    std::vector<PixelRect> inkedParts(int gap, int margin) const;
+
 private:
     void blitText(const std::string& text, int x, int y);
+    // Puts one rendered copy of text at (x, y) and reports it to a trace.
+    void place(const std::string& text, const Image& rendered, int x, int y);
 
     Font& font_;
     Image image_;
     bool ok_;
+    int width_, height_;            // the picture's, kept once it is handed on
+    std::vector<PixelRect> boxes_;  // of the ink of each copy put in, inside the canvas
 };
 
 // A line made with a printf format, cut to 127 characters like every line

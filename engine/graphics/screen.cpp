@@ -111,6 +111,17 @@ void Screen::setViewport(int width, int height)
     glViewport(0, 0, width < 1 ? 1 : width, height < 1 ? 1 : height);
 }
 
+void Screen::setClip(int x, int y, int width, int height)
+{
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
+    // GL counts rows from the bottom.
+    glScissor(x, clientHeight() - y - height, width, height);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void Screen::clearClip() { glDisable(GL_SCISSOR_TEST); }
+
 bool Screen::lighting(bool value, bool set)
 {
     if (set)

@@ -45,6 +45,11 @@ public:
     static void setPerspective(float fov, float aspect, float zNear, float zFar);
     // glViewport(0, 0, w, h), each raised to 1.
     static void setViewport(int width, int height);
+    // Until clearClip, drawing (clearing too) touches only the client pixels
+    // of the rectangle, from the client area's top-left corner; sizes below 0
+    // count as 0.
+    static void setClip(int x, int y, int width, int height);
+    static void clearClip();
     // With set, the lighting switch takes value; returns the switch.
     static bool lighting(bool value, bool set);
 

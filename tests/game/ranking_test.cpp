@@ -4,6 +4,7 @@
 #include "engine/data/tcp_client.h"
 #include "engine/graphics/texture.h"
 #include "engine/platform/dialogs.h"
+#include "game/draw_trace.h"
 #include "game/keys.h"
 #include "game/ranking.h"
 #include "online_fixture.h"
@@ -79,11 +80,22 @@ protected:
         Game::setFixedKeys(*ctx);
         Game::resetInput(*ctx);
         Input::releaseAll();
+        Game::traceDrawing(&trace);
     }
     void TearDown() override
     {
+        Game::traceDrawing(nullptr);
         Input::releaseAll();
         OnlineFixture::TearDown();
+    }
+
+    // The last text put into the table's picture: the line shown in place of
+    // the table, or the table's page line. Without the common pack a text
+    // shows its key.
+    std::string lastTableText()
+    {
+        const Game::TracedCanvas* c = Game::tracedCanvas(trace, &ctx->textures[valueOf(TextureSlot::ScratchText)]);
+        return c && !c->texts.empty() ? c->texts.back().text : "";
     }
 
     // One frame of the screen with these keys pressed; its result.
@@ -112,6 +124,8 @@ protected:
         return rank.back().substr(rank.back().find("\r\n\r\n") + 4);
     }
     void answerTable(const std::string& table) { answer("rank", framed(servicePlain(table))); }
+
+    Game::DrawTrace trace;
 };
 
 TEST_F(RankingTest, PagesThroughTheNormalRanking)
@@ -217,6 +231,7 @@ TEST_F(RankingTest, UnreadableAnswersShowTheEmptyTable)
         frame({}, true);
         settle();
         EXPECT_TRUE(Game::rankingState().noTable) << a.substr(0, 60);
+        EXPECT_EQ(lastTableText(), "rank.empty") << a.substr(0, 60);
         EXPECT_EQ(ctx->textures[valueOf(TextureSlot::ScratchText)].height(), 32);  // 16 units
         frame({GameKey::Right});
         EXPECT_EQ(Game::rankingState().page, 0u);
@@ -240,12 +255,37 @@ TEST_F(RankingTest, OnlyBackWorksWhileSearching)
     silent.closeOpen();
 }
 
-TEST_F(RankingTest, NoServiceHostEndsTheRequest)
+// Nothing listening, where the service is looked for on entry or where it
+// was found before when the page is fetched again: the request ends at once
+// and the picture says that the server cannot be reached (the upload's text,
+// two lines of 16 units), not that there are no ranks. A service that
+// answers again brings the table back.
+TEST_F(RankingTest, AServiceOutOfReachIsSaidSo)
 {
+    const Game::RankingState& s = Game::rankingState();
+    const Texture& picture = ctx->textures[valueOf(TextureSlot::ScratchText)];
+    auto expectUnreachable = [&](const char* when) {
+        EXPECT_EQ(s.requestState, 0) << when;
+        EXPECT_TRUE(s.noTable) << when;
+        EXPECT_EQ(lastTableText(), "net.connectError") << when;
+        EXPECT_EQ(picture.width(), 1024) << when;  // 512 x 32 units
+        EXPECT_EQ(picture.height(), 64) << when;
+    };
     setenv("TMELQUIST_SERVICE_HOST", "127.0.0.1:1", 1);
     frame({}, true);
-    EXPECT_EQ(Game::rankingState().requestState, 0);
-    EXPECT_TRUE(Game::rankingState().noTable);
+    expectUnreachable("no service found on entry");
+
+    setenv("TMELQUIST_SERVICE_HOST", service.address().c_str(), 1);
+    answerTable(tableText(25, 10, 1, "A"));
+    frame({GameKey::Start});
+    settle();
+    EXPECT_FALSE(s.noTable);
+    EXPECT_EQ(lastTableText(), "rank.page.begin1rank.page.middle3rank.page.end");
+
+    ctx->serviceHost = "127.0.0.1:1";  // the service found has gone
+    frame({GameKey::Start});
+    expectUnreachable("reloaded with the service gone");
+    EXPECT_EQ(requestsOf("rank").size(), 1u);
 }
 
 TEST_F(RankingTest, ExchangeWithoutTheScreen)

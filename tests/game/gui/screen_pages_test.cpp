@@ -11,6 +11,7 @@
 #include "game/screen_draw.h"
 #include "game/screen_pages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -102,6 +103,35 @@ TEST_F(ScreenPages, HighScoreTablesShowWhatAnyPictureShows)
 {
     expectSameLook([&] { Game::renderHighScores(*ctx); }, GameScreen::HighScores, TextureSlot::BgScores,
                    {{&scratch(), 0, 0, 58, 512, 256}});
+}
+
+// The high-score page is drawn in the blocks its texts fill, the rest of its
+// 1024 x 512 texels left out: the blocks hold every texel that is not clear,
+// come to well under half of the page, and stay apart in the game's window.
+TEST_F(ScreenPages, HighScoreTablesAreDrawnInTheBlocksOfTheirTexts)
+{
+    Game::renderHighScores(*ctx);
+    Texture& page = scratch();
+    ASSERT_NE(page.pixels(), nullptr);
+    const std::vector<Game::PixelRect>& parts = Game::highScoreParts();
+    EXPECT_GT(parts.size(), 3u);
+    int64_t area = 0;
+    for (const Game::PixelRect& p : parts)
+        area += int64_t(p.w) * p.h;
+    int inked = 0, left = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            if ((page.pixels()[y * page.width() + x] >> 24) == 0)
+                continue;
+            ++inked;
+            left += std::none_of(parts.begin(), parts.end(), [&](const Game::PixelRect& p) {
+                return x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+            });
+        }
+    EXPECT_GT(inked, 10000);
+    EXPECT_EQ(left, 0) << "texels that are not clear outside the blocks";
+    EXPECT_LT(area, int64_t(page.width()) * page.height() / 2);
+    EXPECT_TRUE(Game::drawPageParts(0, &page, 0, 58, 512, 256, parts)) << "drawn whole";
 }
 
 TEST_F(ScreenPages, GeneralStatisticsShowWhatAnyPictureShows)

@@ -1,6 +1,7 @@
 // text_check.h -- judges one drawn frame from its draw trace and the window's
 // read-back: every text's measured extent must lie inside its canvas and the
-// window, and no other picture may put ink on its letters.
+// window, no other picture may put ink on its letters, and every text canvas
+// drawn must show texts to judge.
 #pragma once
 #include "engine/graphics/image.h"
 #include "engine/graphics/screen.h"
@@ -111,32 +112,43 @@ Frame silhouettes(const std::vector<Game::TracedDraw>& draws, Keep keep)
     return Frame::read();
 }
 
-// Every fault of the traced frame, one line each: texts cut by their canvas,
-// by the part of it drawn or by the window, and texts whose letters a
-// picture drawn over them (a higher layer, or the same layer later) inks.
-// A copy may start up to `bleed` pixels left of its canvas.
-inline std::vector<std::string> textFaults(const Game::DrawTrace& trace, int bleed = 0)
+// What the check found in one traced frame: every fault, one line each, and
+// how many traced texts (each copy of a shadowed text counts) it judged.
+struct TextVerdict {
+    std::vector<std::string> faults;
+    int judged = 0;
+};
+
+// Judges the traced frame: texts cut by their canvas, by the part of it drawn
+// or by the window, texts whose letters a picture drawn over them (a higher
+// layer, or the same layer later) inks, and text canvases drawn with no text
+// to judge, which would leave their texts unseen. A copy may start up to
+// `bleed` pixels left of its canvas.
+inline TextVerdict judgeTexts(const Game::DrawTrace& trace, int bleed = 0)
 {
     // The replays below are not part of the frame judged.
     Game::DrawTrace* const recording = Game::drawTrace();
     Game::traceDrawing(nullptr);
-    std::vector<std::string> faults;
+    TextVerdict verdict;
+    std::vector<std::string>& faults = verdict.faults;
     const Box window{0, 0, double(Game::kScreenWidth), double(Game::kScreenHeight)};
     const std::vector<Game::TracedDraw>& draws = trace.draws;
     for (size_t i = 0; i < draws.size(); ++i) {
         const Game::TracedDraw& d = draws[i];
         const Game::TracedCanvas* canvas = Game::tracedCanvas(trace, d.texture);
-        if (!canvas || canvas->texts.empty())
-            continue;
+        if (!canvas)
+            continue;  // a picture, not a text canvas
         const Box whole{-double(bleed), 0, double(canvas->width), double(canvas->height)};
         Box shown = sourceOf(d);
         shown.x0 -= bleed;
         Frame own, others;
         bool rendered = false;
+        int judged = 0;
         for (const Game::TracedText& t : canvas->texts) {
             const Box pixels{double(t.x), double(t.y), double(t.x + t.w), double(t.y + t.h)};
             if (!pixels.meets(sourceOf(d)))
                 continue;  // a part of the canvas this draw does not show
+            ++judged;
             const std::string name = "\"" + t.text + "\"";
             const Box box = onScreen(d, pixels);
             if (!pixels.inside(whole))
@@ -164,9 +176,13 @@ inline std::vector<std::string> textFaults(const Game::DrawTrace& trace, int ble
                                  " pixels inked by another picture:" + by);
             }
         }
+        if (judged == 0)
+            faults.push_back("a text canvas drawn at " + describe(screenBox(d)) + " with no traced text to judge (" +
+                             std::to_string(canvas->texts.size()) + " traced)");
+        verdict.judged += judged;
     }
     Game::traceDrawing(recording);
-    return faults;
+    return verdict;
 }
 
 } // namespace GameTest

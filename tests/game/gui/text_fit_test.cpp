@@ -161,20 +161,24 @@ protected:
         drawFrame(shown, ms);
     }
 
-    // The faults of the frame last drawn; the frame is written out first when
-    // screenshots are asked for.
-    void check(const std::string& name, int bleed = 0)
+    // Judges the frame last drawn, which shows `texts` texts rendered by the
+    // game (each copy of a shadowed text counts): each of them must be judged.
+    // The frame is written out first when screenshots are asked for.
+    void check(const std::string& name, int texts, int bleed = 0)
     {
         const std::string shot = name + "-" + language;
         if (const char* folder = std::getenv("TM_SCREENSHOTS"))
             Frame::read().savePng(std::string(folder) + "/" + shot + ".png");
-        for (const std::string& fault : textFaults(trace, bleed))
+        const TextVerdict verdict = judgeTexts(trace, bleed);
+        std::printf("%-24s %3d texts judged\n", shot.c_str(), verdict.judged);
+        EXPECT_GE(verdict.judged, texts) << shot << ": texts left unjudged";
+        for (const std::string& fault : verdict.faults)
             ADD_FAILURE() << shot << ": " << fault;
     }
 
     // The menu in list `submenu`, its entry `cursor` framed, with a tip fully
     // in: the tip on its way slides out, the next one comes in.
-    void menu(const std::string& name, int32_t submenu, int32_t cursor)
+    void menu(const std::string& name, int32_t submenu, int32_t cursor, int entries)
     {
         Game::currentSubmenu() = submenu;
         ctx->menuCursor = cursor;
@@ -183,20 +187,32 @@ protected:
         drawFrame(GameScreen::Menu, 6000);  // the last tip ends
         drawFrame(GameScreen::Menu);        // the next one starts
         drawFrame(GameScreen::Menu, 2000);  // and stands in full
-        check(name);
+        check(name, 2 * (entries + 2));     // the entries, the save line and the tip
     }
 
-    void ranking(const std::string& name, int requestState, bool normal)
+    // The ranking in one state, from the decoded answer status: the title's
+    // two texts, the header's four and the table's five (three columns, the
+    // names and the page line), or in its place the text of `line`.
+    void ranking(const std::string& name, const std::string& status, int requestState, bool normal,
+                 const char* line = nullptr, bool unreachable = false)
     {
         Game::RankingState& s = Game::rankingState();
         s = Game::RankingState{};
-        s.status = rankingPage();
+        s.status = status;
         s.requestState = requestState;
         s.normal = normal;
+        s.unreachable = unreachable;
         Game::buildRankingHeader(*ctx);
         Game::rebuildRankingTextures(*ctx);
         drawFrame(GameScreen::Ranking);
-        check(name);
+        check(name, 2 * (2 + 4 + (line ? 1 : 5)));
+        EXPECT_EQ(s.noTable, line != nullptr) << name;
+        const Game::TracedCanvas* table = Game::tracedCanvas(trace, &ctx->textures[valueOf(TextureSlot::ScratchText)]);
+        ASSERT_NE(table, nullptr) << name;
+        if (line) {
+            ASSERT_FALSE(table->texts.empty()) << name;
+            EXPECT_EQ(table->texts.back().text, Game::text(*ctx, line)) << name;
+        }
     }
 
     // One update with a key pressed.
@@ -218,35 +234,40 @@ protected:
 TEST_P(TextFit, MenuListsTipsAndTheServerMessage)
 {
     // Every list, each with an entry framed above another one.
-    menu("menu", 0, 1);
-    menu("menu-new", 1, 1);
-    menu("menu-stats", 6, 1);
-    menu("menu-options", 10, 3);
-    menu("menu-online", 15, 2);
+    menu("menu", 0, 1, 8);
+    menu("menu-new", 1, 1, 2);
+    menu("menu-stats", 6, 1, 2);
+    menu("menu-options", 10, 3, 4);
+    menu("menu-online", 15, 2, 4);
     // The ten tips in turn, each with the service's welcome under it.
     for (int tip = 1; tip <= 10; ++tip)
-        menu("menu-tip" + std::to_string(tip), 0, 8);
+        menu("menu-tip" + std::to_string(tip), 0, 8, 8);
 }
 
 TEST_P(TextFit, AServerMessageTooLongIsCutToItsPlace)
 {
     ctx->serverMessage = "A message from the server that goes on and on, far longer than any line of the menu"
                          "\xA7" "and has a second line";
-    menu("menu-long-message", 0, 1);
+    menu("menu-long-message", 0, 1, 8);
 }
 
 TEST_P(TextFit, ScreensOfTablesAndPages)
 {
+    // Each text in two copies: the two titles, twenty names and scores, and
+    // the two best scores with their labels.
     enter(GameScreen::HighScoresEnter, GameScreen::HighScores);
-    check("high-scores");
+    check("high-scores", 2 * (2 + 40 + 4));
+    // Three section titles, two play times, seven kinds, six counts, and the
+    // running time; the section titles' black copy starts 4 pixels left.
     enter(GameScreen::GeneralStatsEnter, GameScreen::GeneralStats);
-    check("statistics", 4);  // the section titles' black copy starts 4 pixels left
+    check("statistics", 2 * (3 + 2 + 7 + 6 + 1), 4);
     enter(GameScreen::LastGameStatsEnter, GameScreen::LastGameStats);
-    check("last-game");
+    check("last-game", 2 * (6 + 7));
+    // Its words are a picture of the theme, made and fitted with the packs.
     enter(GameScreen::GameOverEnter, GameScreen::GameOver, 2500);
-    check("game-over");
+    check("game-over", 0);
     enter(GameScreen::LanguageEnter, GameScreen::Language);
-    check("language");
+    check("language", 2);
 }
 
 TEST_P(TextFit, ChallengesAndHelp)
@@ -254,11 +275,11 @@ TEST_P(TextFit, ChallengesAndHelp)
     for (int n = 1; n <= 12; ++n) {
         ctx->selectedChallenge = n;
         enter(GameScreen::ChallengesEnter, GameScreen::Challenges);
-        check("challenge" + std::to_string(n));
+        check("challenge" + std::to_string(n), 2 * 4);  // title, description, points, total
     }
     for (int n = 1; n <= 4; ++n) {
         enter(GameScreen::HelpEnter, GameScreen::Help);
-        check("help" + std::to_string(Game::selectedFeature()));
+        check("help" + std::to_string(Game::selectedFeature()), 2 * 3);  // the feature, two version lines
         press(GameKey::Right, [&] { Game::helpScreenInput(*ctx); });
     }
 }
@@ -270,12 +291,12 @@ TEST_P(TextFit, ThemesRankingAndPadSetUp)
     ASSERT_EQ(Game::themesView().count, 3) << "the themes the build ships";
     drawFrame(GameScreen::Themes);
     drawFrame(GameScreen::Themes, 600);  // the previews have arrived
-    check("themes");
+    check("themes", 2 * 2);
 
-    ranking("ranking", 0, true);
-    ranking("ranking-searching", 2, false);
-    Game::rankingState().status.clear();
-    ranking("ranking-empty", 0, true);
+    ranking("ranking", rankingPage(), 0, true);
+    ranking("ranking-searching", rankingPage(), 2, false, "rank.searching");
+    ranking("ranking-empty", "", 0, true, "rank.empty");
+    ranking("ranking-unreachable", "", 0, true, "net.connectError", true);
 
     ctx->gameState.padSettings.joystick = 1;
     const uint8_t controls[12] = {1, 2, 33, 34, 35, 36, 37, 38, 44, 47, 0, 32};
@@ -284,7 +305,7 @@ TEST_P(TextFit, ThemesRankingAndPadSetUp)
     for (int32_t row : {0, 11, 12}) {
         Game::padSetupRow() = row;
         drawFrame(GameScreen::PadSetup);
-        check("pad-setup" + std::to_string(row));
+        check("pad-setup" + std::to_string(row), 2 * 6);  // four of the layout, the pad number, the list
     }
 }
 
