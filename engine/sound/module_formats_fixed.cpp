@@ -66,9 +66,7 @@ int storedPatterns(const uint8_t order[128], int songLength)
 }
 
 // Samples of `frames[i]` 8- or 16-bit frames read one after another from at.
-template <size_t N>
-bool samplesInOrder(ModuleScan& s, int64_t at, const uint64_t (&frames)[N], const bool (&wide)[N],
-                    size_t count)
+bool samplesInOrder(ModuleScan& s, int64_t at, const uint64_t* frames, const bool* wide, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
         if (!s.sample(at, frames[i], wide[i]))
