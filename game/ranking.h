@@ -1,6 +1,8 @@
 // ranking.h -- the online ranking screen: ten players a page of the normal or
 // the mini ranking, fetched from the web service, kept for the run.
 #pragma once
+#include "engine/core/timer.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,7 @@ struct RankingState {
     bool unreachable = false; // the last request found no service to talk to
     std::string status;       // decoded text of the last answer
     std::string answer;       // the exchange's answer buffer
+    Timer animation;          // the searching squares' steps
 };
 RankingState& rankingState();
 

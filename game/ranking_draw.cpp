@@ -99,7 +99,7 @@ Placeholder placeholder(const RankingState& s)
 // Three squares of the frame picture, one of them large, the large one moving on.
 void searchingAnimation(GameContext& ctx)
 {
-    static Timer timer;
+    Timer& timer = rankingState().animation;
     const uint32_t t = timer.elapsedMs();
     float factors[3] = {0.5f, 0.5f, 1.0f};
     if (t > 200 && t <= 400) {

@@ -13,6 +13,7 @@
 #include "game/context.h"
 #include "game/keys.h"
 #include "game/menu.h"
+#include "game/progress.h"
 #include "game/save_file.h"
 #include "game/screen_draw.h"
 #include "game/screen_machine.h"
@@ -133,6 +134,16 @@ TEST_F(ScreenDrawing, HelpShowsUnlockedFeaturesAndTheSelection)
     solid(slot(TextureSlot::Icons), 256, 256, kGreen);
     solid(slot(TextureSlot::Border), 64, 64, kRed);
     ctx->statistics.featureFlags[2] = 1;  // the mini games
+    // The selection is the run's own: brought back to feature 1 as a player would.
+    Game::setFixedKeys(*ctx);
+    for (int i = 0; i < 4 && Game::selectedFeature() != 1; ++i) {
+        Input::setKey(ctx->keyCodes[valueOf(GameKey::Left)], true);
+        Game::queryKey(*ctx, GameKey::SoundCycle, true, true);  // a new frame's answers
+        Game::helpScreenInput(*ctx);
+        Input::setKey(ctx->keyCodes[valueOf(GameKey::Left)], false);
+        Game::queryKey(*ctx, GameKey::SoundCycle, true, true);
+    }
+    ASSERT_EQ(Game::selectedFeature(), 1u);
     draw(GameScreen::Help);
     EXPECT_EQ(at(140, 215), kGreen);
     EXPECT_EQ(at(85, 215), kBlue) << "a locked feature shows no icon";

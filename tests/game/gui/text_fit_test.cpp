@@ -5,6 +5,7 @@
 // each screen checked is also written there as a PNG (scripts/screenshots).
 #include "game_window.h"
 #include "text_check.h"
+#include "game/screen_machine.h"
 #include "../pack_files.h"
 
 #include "engine/core/app.h"
@@ -153,10 +154,13 @@ protected:
         ctx->screen = s;
         Game::drawScreen(*ctx);
     }
-    // An entry screen's frame, then the screen it leads to, after ms.
+    // An entry screen's frame, its step included as the game runs it (what
+    // it prepares is drawn from then on), then the screen it leads to, after ms.
     void enter(GameScreen entry, GameScreen shown, uint32_t ms = 16)
     {
         ctx->screenTimer.reset();
+        ctx->screen = entry;
+        Game::stepScreen(*ctx);
         drawFrame(entry);
         drawFrame(shown, ms);
     }
