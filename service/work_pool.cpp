@@ -1,4 +1,4 @@
-// work_pool.cpp -- the job queue and its workers.
+// work_pool.cpp -- the two job queues and their workers.
 #include "service/work_pool.h"
 
 bool WorkPool::start(size_t threads, const std::string& path)
@@ -17,16 +17,19 @@ bool WorkPool::start(size_t threads, const std::string& path)
     return true;
 }
 
-bool WorkPool::post(Job job)
+WorkPool::Posted WorkPool::post(Job job, Queue queue, size_t perWorker)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!accepting_)
-            return false;
-        jobs_.push_back(std::move(job));
+            return Posted::Stopped;
+        std::deque<Job>& jobs = queues_[queue == Queue::Front ? 0 : 1];
+        if (perWorker != 0 && jobs.size() >= perWorker * threads_.size())
+            return Posted::Full;
+        jobs.push_back(std::move(job));
     }
     ready_.notify_one();
-    return true;
+    return Posted::Queued;
 }
 
 void WorkPool::stop()
@@ -44,15 +47,18 @@ void WorkPool::stop()
 
 void WorkPool::work(PlayerStore& store)
 {
+    std::deque<Job>& front = queues_[0];
+    std::deque<Job>& back = queues_[1];
     for (;;) {
         Job job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            ready_.wait(lock, [this] { return !jobs_.empty() || !accepting_; });
-            if (jobs_.empty())
+            ready_.wait(lock, [&] { return !front.empty() || !back.empty() || !accepting_; });
+            std::deque<Job>& jobs = !front.empty() ? front : back;
+            if (jobs.empty())
                 return; // stopped, and nothing left to run
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            job = std::move(jobs.front());
+            jobs.pop_front();
         }
         job(store);
     }
