@@ -1,6 +1,8 @@
 // work_pool.cpp -- the two job queues and their workers.
 #include "service/work_pool.h"
 
+#include <algorithm>
+
 bool WorkPool::start(size_t threads, const std::string& path)
 {
     stop();
@@ -24,7 +26,7 @@ WorkPool::Posted WorkPool::post(Job job, Queue queue, size_t perWorker)
         if (!accepting_)
             return Posted::Stopped;
         std::deque<Job>& jobs = queues_[queue == Queue::Front ? 0 : 1];
-        if (perWorker != 0 && jobs.size() >= perWorker * threads_.size())
+        if (perWorker != 0 && jobs.size() >= perWorker * stores_.size())
             return Posted::Full;
         jobs.push_back(std::move(job));
     }
@@ -49,17 +51,35 @@ void WorkPool::work(PlayerStore& store)
 {
     std::deque<Job>& front = queues_[0];
     std::deque<Job>& back = queues_[1];
+    // One worker is kept from the back queue (when there are two or more):
+    // a front job then never waits for back jobs to end.
+    const size_t backWorkers = std::max<size_t>(1, stores_.size() - 1);
+    auto backReady = [&] { return !back.empty() && backRunning_ < backWorkers; };
     for (;;) {
         Job job;
+        bool fromBack = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            ready_.wait(lock, [&] { return !front.empty() || !back.empty() || !accepting_; });
-            std::deque<Job>& jobs = !front.empty() ? front : back;
-            if (jobs.empty())
-                return; // stopped, and nothing left to run
-            job = std::move(jobs.front());
-            jobs.pop_front();
+            ready_.wait(lock, [&] { return !front.empty() || backReady() || !accepting_; });
+            if (!front.empty()) {
+                job = std::move(front.front());
+                front.pop_front();
+            } else if (backReady()) {
+                job = std::move(back.front());
+                back.pop_front();
+                fromBack = true;
+                ++backRunning_;
+            } else {
+                return; // stopped; the back jobs left go to the workers running back jobs
+            }
         }
         job(store);
+        if (fromBack) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --backRunning_;
+            }
+            ready_.notify_one();
+        }
     }
 }

@@ -2,7 +2,8 @@
 // that handle connections: password hashing and database work wait here, not
 // in front of other players' requests. Each worker has its own connection to
 // the database. Jobs wait in two queues: the back one is served only when
-// the front one is empty, so that work put behind never delays the rest.
+// the front one is empty, and by all workers but one at most, so that work
+// put behind never delays the rest.
 #pragma once
 #include "service/player_store.h"
 
@@ -44,6 +45,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Job> queues_[2]; // front, back
+    size_t backRunning_ = 0;    // back-queue jobs being run
     bool accepting_ = false;
     std::vector<std::unique_ptr<PlayerStore>> stores_;
     std::vector<std::thread> threads_;
