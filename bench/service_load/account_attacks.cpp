@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <sstream>
 
@@ -55,13 +56,40 @@ void printLatency(const char* name, Latencies& l)
                 l.percentile(99), l.max());
 }
 
-size_t linesContaining(const std::string& path, const std::string& part)
+int partOf(Clock::time_point start, Clock::time_point when) { return int((when - start) / kAttackPart); }
+
+// The time a log line begins with ("2026-01-31T12:34:56.789Z"), as the system clock tells it.
+bool timeOf(const std::string& line, std::chrono::system_clock::time_point& when)
+{
+    std::tm utc{};
+    int ms = 0;
+    if (std::sscanf(line.c_str(), "%d-%d-%dT%d:%d:%d.%dZ", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
+                    &utc.tm_min, &utc.tm_sec, &ms) != 7)
+        return false;
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
+    when = std::chrono::system_clock::from_time_t(timegm(&utc)) + std::chrono::milliseconds(ms);
+    return true;
+}
+
+// The log lines holding part, counted by the part of the attack they were written in.
+std::map<int, size_t> linesByPart(const std::string& path, const std::string& part,
+                                  std::chrono::system_clock::time_point start)
 {
     std::istringstream in(TempDir::read(path));
-    size_t n = 0;
+    std::map<int, size_t> byPart;
+    std::chrono::system_clock::time_point when;
     for (std::string line; std::getline(in, line);)
-        n += line.find(part) != std::string::npos;
-    return n;
+        if (line.find(part) != std::string::npos && timeOf(line, when))
+            ++byPart[int((when - start) / kAttackPart)];
+    return byPart;
+}
+
+// "a b c" of the counts of the parts of a run.
+void printParts(std::map<int, size_t>& byPart, std::chrono::seconds length)
+{
+    for (int i = 0; i < int(length / kAttackPart); ++i)
+        std::printf(" %zu", byPart[i]);
 }
 
 } // namespace
@@ -90,8 +118,11 @@ SignUpFloodReport runSignUpFlood(uint16_t port, const SignUpFloodRun& run)
         std::string body = GameSide::downloadBody("flood" + std::to_string(n), "flood-pw");
         loop.start(loopback(2 + uint32_t(n % run.addresses)), GameSide::post(host, body),
                    [&](const Exchanges::Result& result) {
+                       std::string status = statusOf(result);
                        ++report.signUps;
-                       ++report.answers[statusOf(result)];
+                       ++report.answers[status];
+                       if (status == "empty")
+                           ++report.claimedByPart[partOf(start, Clock::now())];
                        signUp();
                    }, kTimeoutMs);
     };
@@ -119,6 +150,7 @@ GuessingReport runGuessing(uint16_t port, const GuessingRun& run)
     const std::string login = GameSide::post(host, GameSide::downloadBody("Target", "owner-pw"));
     once(loop, kPlayer, login); // the owner signs up before the attack
 
+    report.start = std::chrono::system_clock::now();
     auto start = Clock::now();
     auto end = start + run.length;
     const auto every = std::chrono::milliseconds(1000 / run.guessesPerSecond);
@@ -139,32 +171,30 @@ GuessingReport runGuessing(uint16_t port, const GuessingRun& run)
     for (uint32_t a = 0; a < run.addresses; ++a)
         attacker(loopback(2 + a), start + every * a / run.addresses);
 
-    if (run.ownerEvery.count() > 0) {
-        for (auto when = start + run.ownerEvery / 2; when < end; when += run.ownerEvery) {
-            bool last = end - when <= run.lastPart;
-            loop.at(when, [&, last] {
-                ++report.ownerLogins;
-                report.ownerLoginsLastPart += last;
-                loop.start(kPlayer, login, [&, last](const Exchanges::Result& result) {
-                    if (!loggedIn(statusOf(result)))
-                        return;
-                    ++report.ownerAnswered;
-                    report.ownerAnsweredLastPart += last;
-                    report.owner.add(result.ms);
-                }, kTimeoutMs);
-            });
-        }
-        // After the attack: every second until the owner is let in.
-        for (auto when = end; when < end + run.after; when += std::chrono::seconds(1))
-            loop.at(when, [&] {
-                if (report.secondsToAnswerAfter >= 0)
+    for (auto when = start + run.ownerEvery / 2; when < end; when += run.ownerEvery) {
+        bool last = end - when <= run.lastPart;
+        loop.at(when, [&, last] {
+            ++report.ownerLogins;
+            report.ownerLoginsLastPart += last;
+            loop.start(kPlayer, login, [&, last](const Exchanges::Result& result) {
+                if (!loggedIn(statusOf(result)))
                     return;
-                loop.start(kPlayer, login, [&](const Exchanges::Result& result) {
-                    if (loggedIn(statusOf(result)) && report.secondsToAnswerAfter < 0)
-                        report.secondsToAnswerAfter = secondsBetween(end, Clock::now());
-                }, kTimeoutMs);
-            });
+                ++report.ownerAnswered;
+                report.ownerAnsweredLastPart += last;
+                report.owner.add(result.ms);
+            }, kTimeoutMs);
+        });
     }
+    // After the attack: every second until the owner is let in.
+    for (auto when = end; when < end + run.after; when += std::chrono::seconds(1))
+        loop.at(when, [&] {
+            if (report.secondsToAnswerAfter >= 0)
+                return;
+            loop.start(kPlayer, login, [&](const Exchanges::Result& result) {
+                if (loggedIn(statusOf(result)) && report.secondsToAnswerAfter < 0)
+                    report.secondsToAnswerAfter = secondsBetween(end, Clock::now());
+            }, kTimeoutMs);
+        });
     loop.run(end + run.after + std::chrono::milliseconds(kTimeoutMs));
     return report;
 }
@@ -181,40 +211,37 @@ void runAccountAttacks(const std::string& program, const TempDir& folder)
         std::printf("  sign-ups answered:");
         for (auto& [status, n] : r.answers)
             std::printf(" %s %zu", status.c_str(), n);
-        std::printf(" (of %zu)\n  nicknames claimed: %zu\n", r.signUps, r.answers["empty"]);
+        std::printf(" (of %zu)\n  nicknames claimed: %zu; in each %lld s:", r.signUps, r.answers["empty"],
+                    (long long)kAttackPart.count());
+        printParts(r.claimedByPart, flood.length);
+        std::printf("\n");
         printLatency("login alone", r.loginAlone);
         printLatency("login during the flood", r.login);
         std::printf("  logins during the flood answered: %zu of %zu\n", r.loginsAnswered, r.logins);
     }
 
-    // First the guessing alone, then with the owner playing meanwhile.
-    GuessingRun guessing;
-    guessing.length = std::chrono::seconds(60);
-    guessing.ownerEvery = std::chrono::seconds(0);
-    GuessingRun lockout;
-    for (const GuessingRun* run : {&guessing, &lockout}) {
-        bool owner = run->ownerEvery.count() > 0;
-        std::printf("\n%u addresses each guessing one nickname's password %d times a second for %lld s%s\n",
-                    run->addresses, run->guessesPerSecond, (long long)run->length.count(),
-                    owner ? ",\nwhile its owner (signed up from its own address before) logs in every 2 s" : "");
-        std::string name = owner ? "lockout" : "guessing";
-        ServiceProgram service(program, folder.file(name + ".db"), folder.file(name + ".log"));
-        GuessingReport r = runGuessing(service.port(), *run);
-        service.stop(SIGTERM); // every log line is out
-        size_t checks = linesContaining(folder.file(name + ".log"), "refused get: wrong password for \"Target\"");
-        std::printf("  guesses: %zu, answered %zu; passwords checked: %zu, %.1f a minute\n", r.guesses,
-                    r.guessesAnswered, checks, double(checks) * 60.0 / double(run->length.count()));
-        if (!owner)
-            continue;
-        std::printf("  owner's logins answered: %zu of %zu; in the last %lld s: %zu of %zu\n", r.ownerAnswered,
-                    r.ownerLogins, (long long)run->lastPart.count(), r.ownerAnsweredLastPart, r.ownerLoginsLastPart);
-        printLatency("owner's login", r.owner);
-        if (r.secondsToAnswerAfter >= 0)
-            std::printf("  after the attack, the owner was let in after %.1f s\n", r.secondsToAnswerAfter);
-        else
-            std::printf("  after the attack, the owner was not let in within %lld s\n",
-                        (long long)run->after.count());
-    }
+    GuessingRun run;
+    std::printf("\n%u addresses each guessing one nickname's password %d times a second for %lld s,\n"
+                "while its owner (signed up from its own address before) logs in every %lld s\n",
+                run.addresses, run.guessesPerSecond, (long long)run.length.count(), (long long)run.ownerEvery.count());
+    ServiceProgram service(program, folder.file("guessing.db"), folder.file("guessing.log"));
+    GuessingReport r = runGuessing(service.port(), run);
+    service.stop(SIGTERM); // every log line is out
+    std::map<int, size_t> checks =
+        linesByPart(folder.file("guessing.log"), "refused get: wrong password for \"Target\"", r.start);
+    size_t all = 0;
+    for (auto& [part, n] : checks)
+        all += n;
+    std::printf("  guesses: %zu, answered %zu; passwords checked: %zu; in each %lld s:", r.guesses, r.guessesAnswered,
+                all, (long long)kAttackPart.count());
+    printParts(checks, run.length);
+    std::printf("\n  owner's logins answered: %zu of %zu; in the last %lld s: %zu of %zu\n", r.ownerAnswered,
+                r.ownerLogins, (long long)run.lastPart.count(), r.ownerAnsweredLastPart, r.ownerLoginsLastPart);
+    printLatency("owner's login", r.owner);
+    if (r.secondsToAnswerAfter >= 0)
+        std::printf("  after the attack, the owner was let in after %.1f s\n", r.secondsToAnswerAfter);
+    else
+        std::printf("  after the attack, the owner was not let in within %lld s\n", (long long)run.after.count());
 }
 
 } // namespace Load
