@@ -19,6 +19,14 @@ inline std::string statusIn(const std::string& answer)
     return GameSide::parseAnswer(answer, status, payload) ? status : "(unparsed)";
 }
 
+// The n-th of many loopback addresses (127.0.1.10 on): a test counting log
+// lines sends one request from each, since the log folds an address's like
+// lines past a few a second.
+inline std::string oneOfMany(int n)
+{
+    return "127.0." + std::to_string(1 + n / 200) + "." + std::to_string(10 + n % 200);
+}
+
 // The lines of a log, in the order written.
 inline std::vector<std::string> logLines(const std::string& text)
 {

@@ -129,16 +129,16 @@ TEST_F(GuessLimitTest, GuessesSentAtOnceAreCheckedOnePerWait)
     ASSERT_EQ(downloadFrom("127.0.0.2", "Carol", "right"), "empty");
     restart(8); // many workers, each ready to check a password as soon as a guess comes
     StderrCapture capture;
-    // Each round 40 wrong passwords at once from 20 addresses, then the clock
-    // moves on by the wait the round has begun: 1 s, 2 s, 4 s, 8 s.
+    // Each round 40 wrong passwords at once, each from an address of its own,
+    // then the clock moves on by the wait the round has begun: 1 s, 2 s, 4 s, 8 s.
     constexpr int kRounds = 4;
     auto wait = kFirstWait;
     for (int round = 0; round < kRounds; ++round, wait *= 2) {
         AtOnce guesses;
         for (int i = 0; i < 40; ++i) {
-            std::string password = "guess" + std::to_string(round * 40 + i);
-            guesses.send("127.0.0." + std::to_string(10 + i % 20), port_,
-                         GameSide::post(host_, GameSide::downloadBody("Carol", password)));
+            int n = round * 40 + i;
+            guesses.send(oneOfMany(n), port_,
+                         GameSide::post(host_, GameSide::downloadBody("Carol", "guess" + std::to_string(n))));
         }
         for (const std::string& status : guesses.answers())
             EXPECT_EQ(status, "keyError") << "round " << round;

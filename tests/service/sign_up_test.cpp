@@ -42,12 +42,13 @@ TEST_F(SignUpTest, AnAddressClaimsAFewNicknamesAtOnceThenOneNowAndThen)
     EXPECT_EQ(downloadFrom("127.0.0.2", "late", "pw"), "empty");
 }
 
-// Sign-ups from ten addresses at once, ten from each.
+// Sign-ups sent at once, each from an address of its own.
 void sendSignUps(AtOnce& signUps, int count, uint16_t port, const std::string& host)
 {
-    for (int i = 0; i < count; ++i)
-        signUps.send("127.0.0." + std::to_string(10 + i / 10), port,
-                     GameSide::post(host, GameSide::downloadBody("flood" + std::to_string(i), "pw")));
+    for (int i = 0; i < count; ++i) {
+        std::string body = GameSide::downloadBody("flood" + std::to_string(i), "pw");
+        signUps.send(oneOfMany(i), port, GameSide::post(host, body));
+    }
 }
 
 // The access lines of downloads in the order the answers went, once the service has stopped.
