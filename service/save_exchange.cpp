@@ -8,6 +8,7 @@
 #include "service/service.h"
 #include "service/upload.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,18 @@ std::string quoted(const std::string& nickname)
     text += AccessLog::printable(nickname);
     text += '"';
     return text;
+}
+
+std::string millisecondsText(std::chrono::steady_clock::duration wait)
+{
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + " ms";
+}
+
+// A try while the nickname or the address waits: nothing is checked, so a wait tells a guesser nothing.
+Answer waitRefusal(const std::string& nickname, std::chrono::steady_clock::duration wait)
+{
+    return framedAnswer(kKeyError, "too many wrong passwords for " + quoted(nickname) + " or from this address; " +
+                                       millisecondsText(wait) + " to wait");
 }
 
 } // namespace
@@ -55,13 +68,11 @@ bool Service::admit(const std::string& keyText, PlayerStore& store, uint32_t add
     const Wire::RequestKey& key = admitted.key;
     admitted.nicknameKey = PlayerStore::nicknameKey(key.nickname);
     // A nickname or an address that guessed too often waits, whatever the
-    // password: nothing is checked meanwhile, so a wait tells a guesser nothing.
-    auto now = GuessLimiter::Clock::now();
+    // password -- but for the addresses the nickname's owner logged in from.
+    auto now = now_();
     auto wait = guesses_.wait(admitted.nicknameKey, address, now);
     if (wait > GuessLimiter::Clock::duration::zero()) {
-        long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count());
-        answer = framedAnswer(kKeyError, "too many wrong passwords for " + quoted(key.nickname) +
-                                             " or from this address; " + std::to_string(ms) + " ms to wait");
+        answer = waitRefusal(key.nickname, wait);
         return false;
     }
 
@@ -86,10 +97,15 @@ bool Service::admit(const std::string& keyText, PlayerStore& store, uint32_t add
     case PlayerStore::Lookup::Found:
         break;
     }
+    // Counted before the hash: tries that arrive meanwhile wait their turn.
+    GuessLimiter::Try attempt = guesses_.begin(admitted.nicknameKey, address, now);
+    if (!attempt.allowed) {
+        answer = waitRefusal(key.nickname, attempt.wait);
+        return false;
+    }
     const PlayerRow& row = admitted.row;
     switch (PasswordHash::check(key.password, row.salt, row.passwordHash, row.hashRounds)) {
     case PasswordHash::Check::Wrong:
-        guesses_.failed(admitted.nicknameKey, address, now);
         answer = framedAnswer(kKeyError, "wrong password for " + quoted(key.nickname));
         return false;
     case PasswordHash::Check::RightButOld:
@@ -98,8 +114,39 @@ bool Service::admit(const std::string& keyText, PlayerStore& store, uint32_t add
     case PasswordHash::Check::Right:
         break;
     }
-    guesses_.succeeded(admitted.nicknameKey);
+    guesses_.right(attempt);
     return true;
+}
+
+bool Service::mayClaim(const Admitted& admitted, uint32_t address, bool claimNow, Answer& answer)
+{
+    auto now = now_();
+    if (signUps_.wait(address, now) == SignUpLimiter::Clock::duration::zero()) {
+        // Put off first, so that the claim waits behind the players signed up
+        // already; refused at once below when the address could not make it anyway.
+        if (!claimNow) {
+            answer = Answer();
+            answer.later = true;
+            return false;
+        }
+        if (signUps_.take(address, now))
+            return true;
+    }
+    // setError: the game tells the player to try again later.
+    answer = framedAnswer(kSetError,
+                          "new nickname " + quoted(admitted.key.nickname) +
+                              ": this address claimed its new nicknames for now; " +
+                              millisecondsText(signUps_.wait(address, now)) + " to wait",
+                          429);
+    return false;
+}
+
+void Service::claimWritten(const Admitted& admitted, uint32_t address, PlayerStore::Write written)
+{
+    if (written == PlayerStore::Write::Done)
+        guesses_.claimed(admitted.nicknameKey, address, now_());
+    else
+        signUps_.giveBack(address);
 }
 
 Answer Service::datedAnswer(const std::string& status, const std::string& date, const std::string& data)
@@ -112,7 +159,8 @@ Answer Service::datedAnswer(const std::string& status, const std::string& date, 
     return answer;
 }
 
-Answer Service::upload(const std::string& keyText, const std::string& data, PlayerStore& store, uint32_t address)
+Answer Service::upload(const std::string& keyText, const std::string& data, PlayerStore& store, uint32_t address,
+                       bool claimNow)
 {
     Admitted admitted;
     Answer refused;
@@ -144,6 +192,8 @@ Answer Service::upload(const std::string& keyText, const std::string& data, Play
             return framedAnswer(kDataError, reason + " from " + quoted(admitted.key.nickname));
     }
 
+    if (row.id == 0 && !mayClaim(admitted, address, claimNow, refused))
+        return refused;
     SaveToStore toStore{save.record, save.fields.state.saveId, date, save.scores};
     std::string hash;
     bool hashed = (row.id != 0 && !admitted.rehash) || PasswordHash::make(admitted.key.password, hash);
@@ -155,6 +205,8 @@ Answer Service::upload(const std::string& keyText, const std::string& data, Play
     } else if (hashed) {
         written = store.storeSave(row.id, toStore, admitted.rehash ? &hash : nullptr);
     }
+    if (row.id == 0)
+        claimWritten(admitted, address, written);
     switch (written) {
     case PlayerStore::Write::Done:
         return datedAnswer("ok", date);
@@ -169,7 +221,7 @@ Answer Service::upload(const std::string& keyText, const std::string& data, Play
                                        store.lastError());
 }
 
-Answer Service::download(const std::string& keyText, PlayerStore& store, uint32_t address)
+Answer Service::download(const std::string& keyText, PlayerStore& store, uint32_t address, bool claimNow)
 {
     Admitted admitted;
     Answer refused;
@@ -180,10 +232,13 @@ Answer Service::download(const std::string& keyText, PlayerStore& store, uint32_
     std::string hash;
     if (row.id == 0) {
         // A first download claims the nickname: the game starts a fresh save under it.
+        if (!mayClaim(admitted, address, claimNow, refused))
+            return refused;
         int64_t id = 0;
         PlayerStore::Write written = PlayerStore::Write::Failed;
         if (PasswordHash::make(admitted.key.password, hash))
             written = store.add(admitted.key.nickname, admitted.nicknameKey, hash, date, id);
+        claimWritten(admitted, address, written);
         if (written == PlayerStore::Write::Taken)
             return framedAnswer(kKeyError, "nickname " + quoted(admitted.key.nickname) + " claimed meanwhile");
         if (written != PlayerStore::Write::Done)

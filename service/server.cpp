@@ -232,24 +232,41 @@ struct Callbacks {
         ++server.waiting_;
         MHD_suspend_connection(connection);
         WorkPool& pool = lane == Service::Lane::Account ? server.accounts_ : server.rankings_;
-        ServiceServer* serverPointer = &server;
-        ServiceServer::Exchange* exchangePointer = &exchange;
         int fd = exchange.link != nullptr ? exchange.link->fd : -1;
-        bool queued = pool.post([serverPointer, exchangePointer, connection, call, address, fd](PlayerStore& store) {
+        WorkPool::Posted posted = work(server, pool, &exchange, connection, call, address, fd, WorkPool::Queue::Front);
+        if (posted != WorkPool::Posted::Queued) {
+            exchange.answer = Service::notQueued(posted == WorkPool::Posted::Full);
+            MHD_resume_connection(connection);
+        }
+        return MHD_YES;
+    }
+
+    // Queues a request's work; the connection is resumed once it is answered.
+    // Uploads and downloads wait behind a bounded number of others. A new
+    // nickname's claim (a password hash) comes back from its first turn and
+    // waits in the back queue, behind the players signed up already.
+    static WorkPool::Posted work(ServiceServer& server, WorkPool& pool, ServiceServer::Exchange* exchange,
+                                 MHD_Connection* connection, const Call& call, uint32_t address, int fd,
+                                 WorkPool::Queue queue)
+    {
+        auto job = [&server, &pool, exchange, connection, call, address, fd, queue](PlayerStore& store) {
             // A player who left while the request waited its turn (the game's
             // Back) gets no work done: under a flood, the workers would
             // otherwise spend their time on answers nobody reads.
             if (peerLeft(fd))
-                exchangePointer->answer = framedAnswer("setError", "the peer left before its turn", 503);
+                exchange->answer = framedAnswer("setError", "the peer left before its turn", 503);
             else
-                exchangePointer->answer = serverPointer->service_.answer(call, &store, address);
+                exchange->answer = server.service_.answer(call, &store, address, queue == WorkPool::Queue::Back);
+            if (exchange->answer.later) {
+                WorkPool::Posted posted =
+                    work(server, pool, exchange, connection, call, address, fd, WorkPool::Queue::Back);
+                if (posted == WorkPool::Posted::Queued)
+                    return;
+                exchange->answer = Service::notQueued(posted == WorkPool::Posted::Full);
+            }
             MHD_resume_connection(connection);
-        });
-        if (!queued) {
-            exchange.answer = framedAnswer("setError", "service stopping", 503);
-            MHD_resume_connection(connection);
-        }
-        return MHD_YES;
+        };
+        return pool.post(job, queue, &pool == &server.accounts_ ? Service::kQueuedPerWorker : 0);
     }
 
     static void onCompleted(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode code)

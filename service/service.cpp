@@ -55,8 +55,9 @@ Answer framedAnswer(const std::string& word, const std::string& refusal, int sta
     return answer;
 }
 
-Service::Service(const ServiceSettings& settings, GuessRules guessRules)
-    : settings_(settings), announcedHost_(ServiceConfig::announcedHost(settings, settings.port)), guesses_(guessRules)
+Service::Service(const ServiceSettings& settings, AccountRules rules)
+    : settings_(settings), announcedHost_(ServiceConfig::announcedHost(settings, settings.port)),
+      now_(std::move(rules.now)), guesses_(rules.guesses), signUps_(rules.signUps)
 {
     if (!ServiceConfig::parseVersion(settings_.minimumVersion, minimumVersion_))
         minimumVersion_ = 0;
@@ -91,7 +92,7 @@ Service::Lane Service::laneOf(const Call& call) const
     return call.mode == "rank" ? Lane::Ranking : Lane::Now;
 }
 
-Answer Service::answer(const Call& call, PlayerStore* store, uint32_t address)
+Answer Service::answer(const Call& call, PlayerStore* store, uint32_t address, bool claimNow)
 {
     if (call.path == "/server.php") {
         std::lock_guard<std::mutex> lock(hostMutex_);
@@ -113,8 +114,9 @@ Answer Service::answer(const Call& call, PlayerStore* store, uint32_t address)
     if (call.mode == "rank")
         return ranking(Http::fieldValue(call.fields, "from"), Http::fieldValue(call.fields, "mini") == "true", *store);
     if (call.mode == "set")
-        return upload(Http::fieldValue(call.fields, "key"), Http::fieldValue(call.fields, "data"), *store, address);
-    return download(Http::fieldValue(call.fields, "key"), *store, address);
+        return upload(Http::fieldValue(call.fields, "key"), Http::fieldValue(call.fields, "data"), *store, address,
+                      claimNow);
+    return download(Http::fieldValue(call.fields, "key"), *store, address, claimNow);
 }
 
 Answer Service::refusal(Http::Refusal reason)
@@ -129,6 +131,12 @@ Answer Service::refusal(Http::Refusal reason)
         break;
     }
     return framedAnswer(kDataError, "body over " + std::to_string(Http::kMaxBodyBytes) + " bytes", 413);
+}
+
+Answer Service::notQueued(bool full)
+{
+    // setError: the game tells the player to try again later.
+    return framedAnswer(kSetError, full ? "too many requests waiting" : "service stopping", 503);
 }
 
 Answer Service::message(const std::string& language)

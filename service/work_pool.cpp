@@ -1,5 +1,7 @@
-// work_pool.cpp -- the job queue and its workers.
+// work_pool.cpp -- the two job queues and their workers.
 #include "service/work_pool.h"
+
+#include <algorithm>
 
 bool WorkPool::start(size_t threads, const std::string& path)
 {
@@ -17,16 +19,19 @@ bool WorkPool::start(size_t threads, const std::string& path)
     return true;
 }
 
-bool WorkPool::post(Job job)
+WorkPool::Posted WorkPool::post(Job job, Queue queue, size_t perWorker)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!accepting_)
-            return false;
-        jobs_.push_back(std::move(job));
+            return Posted::Stopped;
+        std::deque<Job>& jobs = queues_[queue == Queue::Front ? 0 : 1];
+        if (perWorker != 0 && jobs.size() >= perWorker * stores_.size())
+            return Posted::Full;
+        jobs.push_back(std::move(job));
     }
     ready_.notify_one();
-    return true;
+    return Posted::Queued;
 }
 
 void WorkPool::stop()
@@ -44,16 +49,37 @@ void WorkPool::stop()
 
 void WorkPool::work(PlayerStore& store)
 {
+    std::deque<Job>& front = queues_[0];
+    std::deque<Job>& back = queues_[1];
+    // One worker is kept from the back queue (when there are two or more):
+    // a front job then never waits for back jobs to end.
+    const size_t backWorkers = std::max<size_t>(1, stores_.size() - 1);
+    auto backReady = [&] { return !back.empty() && backRunning_ < backWorkers; };
     for (;;) {
         Job job;
+        bool fromBack = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            ready_.wait(lock, [this] { return !jobs_.empty() || !accepting_; });
-            if (jobs_.empty())
-                return; // stopped, and nothing left to run
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            ready_.wait(lock, [&] { return !front.empty() || backReady() || !accepting_; });
+            if (!front.empty()) {
+                job = std::move(front.front());
+                front.pop_front();
+            } else if (backReady()) {
+                job = std::move(back.front());
+                back.pop_front();
+                fromBack = true;
+                ++backRunning_;
+            } else {
+                return; // stopped; the back jobs left go to the workers running back jobs
+            }
         }
         job(store);
+        if (fromBack) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --backRunning_;
+            }
+            ready_.notify_one();
+        }
     }
 }

@@ -1,11 +1,13 @@
 // main.cpp -- bench_service_load: the web service program on loopback under
 // the load of many players, then under an attack of idle and slow
 // connections from many addresses, then under a flood of wrong passwords,
-// then serving the ranking of many players, in one bounded run (about three
-// minutes); prints what it measured. --only runs one of the four parts.
+// then serving the ranking of many players, then under the attacks on
+// accounts, in one bounded run (about seven minutes); prints what it
+// measured. --only runs one of the five parts.
 //   bench_service_load [--service PATH] [--players N] [--seconds N] [--ranked N]
 //                      [--stress 1] [--addresses N] [--attackers N]
-//                      [--only players|attack|flood|ranking]
+//                      [--only players|attack|flood|ranking|accounts]
+#include "account_attacks.h"
 #include "attack.h"
 #include "players.h"
 #include "ranking.h"
@@ -151,6 +153,9 @@ int main(int argc, char** argv)
             printLatency("rank", part->latency);
         }
     }
+
+    if (runs("accounts"))
+        Load::runAccountAttacks(program, dir);
 
     std::printf("\naims (players p99 < 100 ms, no error, no save lost; during the attack every request of the\n"
                 "player answered, within 1 s, 95 %% within 100 ms; the log under the flood below 5 kB/s): %s\n",

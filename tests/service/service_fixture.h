@@ -17,13 +17,15 @@ protected:
     void SetUp() override { start(); }
     void TearDown() override { stop(); }
 
-    // Starts the service with settings on top of the defaults (port 0, a temporary database).
-    void start(ServiceSettings settings = defaults(), ServerLimits limits = shortLimits())
+    // Starts the service with settings on top of the defaults (port 0, a
+    // temporary database), its limits and its account rules.
+    void start(ServiceSettings settings = defaults(), ServerLimits limits = shortLimits(),
+               AccountRules rules = AccountRules())
     {
         ASSERT_TRUE(dir_.ok());
         settings.port = 0;
         settings.databasePath = dir_.file("service.db");
-        service_ = std::make_unique<Service>(settings);
+        service_ = std::make_unique<Service>(settings, std::move(rules));
         server_ = std::make_unique<ServiceServer>(*service_, limits);
         ASSERT_TRUE(server_->start("127.0.0.1", 0));
         port_ = server_->port();
