@@ -82,7 +82,7 @@ void drawGeneralStats(GameContext& ctx, bool entry)
     if (entry)
         renderGeneralStats(ctx);
     drawBackground(slot(ctx, TextureSlot::BgStats), 1.0f);
-    drawPage(1, slot(ctx, TextureSlot::ScratchText), 230, 0, 256, 256);
+    drawPageParts(1, slot(ctx, TextureSlot::ScratchText), 230, 0, 256, 256, pageParts());
     drawPage(1, &pageTexture(), 250, 46, 128, 32);
 }
 
@@ -91,7 +91,7 @@ void drawLastGameStats(GameContext& ctx, bool entry)
     if (entry)
         renderLastGameStats(ctx);
     drawBackground(slot(ctx, TextureSlot::BgStats), 1.0f);
-    drawPage(1, slot(ctx, TextureSlot::ScratchText), 250, 0, 256, 256);
+    drawPageParts(1, slot(ctx, TextureSlot::ScratchText), 250, 0, 256, 256, pageParts());
 }
 
 void drawLanguage(GameContext& ctx)
@@ -155,7 +155,7 @@ void drawScreen(GameContext& ctx)
         break;
     case GameScreen::HighScores:
         drawBackground(slot(ctx, TextureSlot::BgScores), 1.0f);
-        drawPageParts(0, slot(ctx, TextureSlot::ScratchText), 0, 58, 512, 256, highScoreParts());
+        drawPageParts(0, slot(ctx, TextureSlot::ScratchText), 0, 58, 512, 256, pageParts());
         break;
     case GameScreen::GeneralStatsEnter:
     case GameScreen::GeneralStats:

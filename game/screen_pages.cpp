@@ -77,7 +77,7 @@ void sectionTitle(TextCanvas& c, const std::string& title, int y)
 
 } // namespace
 
-std::vector<PixelRect>& highScoreParts()
+std::vector<PixelRect>& pageParts()
 {
     static std::vector<PixelRect> parts;
     return parts;
@@ -131,7 +131,7 @@ void renderHighScores(GameContext& ctx)
     bestRow(c, text(ctx, "scores.bestNormal"), ctx.gameState.bestNormal, 354);
     bestRow(c, text(ctx, "scores.bestMini"), ctx.gameState.bestMini, 384);
     c.into(scratch(ctx));
-    highScoreParts() = c.inkedParts(kPartGap, kPartMargin);
+    pageParts() = c.inkedParts(kPartGap, kPartMargin);
 }
 
 void renderRunningTime(GameContext& ctx)
@@ -162,6 +162,7 @@ void renderGeneralStats(GameContext& ctx)
     line(count(ctx, "stats.lines", st.lines), 428);
     line(count(ctx, "stats.clear", st.fullClears), 452);
     c.into(scratch(ctx));
+    pageParts() = c.inkedParts(kPartGap, kPartMargin);
 }
 
 void renderLastGameStats(GameContext& ctx)
@@ -180,6 +181,7 @@ void renderLastGameStats(GameContext& ctx)
         line(formatLine("%s%c%s %lu", start.c_str(), kKindLetters[k], end.c_str(), (unsigned long)s.gameBlocks[k]),
              188 + 28 * k);
     c.into(scratch(ctx));
+    pageParts() = c.inkedParts(kPartGap, kPartMargin);
 }
 
 void renderVersionLines(GameContext& ctx)

@@ -13,9 +13,10 @@ namespace Game {
 
 // The drawing's own text picture (the score-203 text, the running time).
 Texture& pageTexture();
-// The parts of the high-score page that hold its texts, in pixels of the
-// page: set when the tables are rendered into the screen-text slot.
-std::vector<PixelRect>& highScoreParts();
+// The parts of the page last rendered into the screen-text slot (the
+// high-score tables or a statistics page) that hold its texts, in pixels of
+// the page: set with the page, drawn with drawPageParts.
+std::vector<PixelRect>& pageParts();
 
 void renderSaveLine(GameContext& ctx);
 void renderScore203(GameContext& ctx);

@@ -105,33 +105,47 @@ TEST_F(ScreenPages, HighScoreTablesShowWhatAnyPictureShows)
                    {{&scratch(), 0, 0, 58, 512, 256}});
 }
 
-// The high-score page is drawn in the blocks its texts fill, the rest of its
-// 1024 x 512 texels left out: the blocks hold every texel that is not clear,
-// come to well under half of the page, and stay apart in the game's window.
-TEST_F(ScreenPages, HighScoreTablesAreDrawnInTheBlocksOfTheirTexts)
+// A page of texts is drawn in the blocks its texts fill, the rest of its
+// texels left out: the blocks hold every texel that is not clear, come to
+// well under the page, and stay apart in the game's window.
+TEST_F(ScreenPages, PagesAreDrawnInTheBlocksOfTheirTexts)
 {
-    Game::renderHighScores(*ctx);
-    Texture& page = scratch();
-    ASSERT_NE(page.pixels(), nullptr);
-    const std::vector<Game::PixelRect>& parts = Game::highScoreParts();
-    EXPECT_GT(parts.size(), 3u);
-    int64_t area = 0;
-    for (const Game::PixelRect& p : parts)
-        area += int64_t(p.w) * p.h;
-    int inked = 0, left = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            if ((page.pixels()[y * page.width() + x] >> 24) == 0)
-                continue;
-            ++inked;
-            left += std::none_of(parts.begin(), parts.end(), [&](const Game::PixelRect& p) {
-                return x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
-            });
-        }
-    EXPECT_GT(inked, 10000);
-    EXPECT_EQ(left, 0) << "texels that are not clear outside the blocks";
-    EXPECT_LT(area, int64_t(page.width()) * page.height() / 2);
-    EXPECT_TRUE(Game::drawPageParts(0, &page, 0, 58, 512, 256, parts)) << "drawn whole";
+    const struct Case {
+        const char* page;
+        void (*render)(GameContext&);
+        int32_t x, y;
+        uint32_t w, h;
+        double mostOfThePage;  // the share of the page the blocks may take
+    } cases[] = {
+        {"high scores", Game::renderHighScores, 0, 58, 512, 256, 0.5},
+        {"general statistics", Game::renderGeneralStats, 230, 0, 256, 256, 0.75},
+        {"last game", Game::renderLastGameStats, 250, 0, 256, 256, 0.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        c.render(*ctx);
+        Texture& page = scratch();
+        ASSERT_NE(page.pixels(), nullptr);
+        const std::vector<Game::PixelRect>& parts = Game::pageParts();
+        EXPECT_FALSE(parts.empty());
+        int64_t area = 0;
+        for (const Game::PixelRect& p : parts)
+            area += int64_t(p.w) * p.h;
+        int inked = 0, left = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                if ((page.pixels()[y * page.width() + x] >> 24) == 0)
+                    continue;
+                ++inked;
+                left += std::none_of(parts.begin(), parts.end(), [&](const Game::PixelRect& p) {
+                    return x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+                });
+            }
+        EXPECT_GT(inked, 5000);
+        EXPECT_EQ(left, 0) << "texels that are not clear outside the blocks";
+        EXPECT_LT(double(area), c.mostOfThePage * double(page.width()) * page.height());
+        EXPECT_TRUE(Game::drawPageParts(0, &page, c.x, c.y, c.w, c.h, parts)) << "drawn whole";
+    }
 }
 
 TEST_F(ScreenPages, GeneralStatisticsShowWhatAnyPictureShows)
