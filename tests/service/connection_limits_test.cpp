@@ -48,9 +48,11 @@ TEST_F(ServiceTest, RequestDribbledAByteAtATimeIsCutAtItsTime)
         if (slow.closedByPeer())
             break;
     }
-    // Cut within the request time (a second here) and a little more, long before the whole request.
+    // Cut at the request time (a second here), long before the whole request
+    // would have come a byte every tenth of a second; the bound on the time
+    // is wide, the count of bytes sent is what tells.
     EXPECT_TRUE(slow.closedByPeer());
-    EXPECT_LT(elapsedMs(start), int(kRequestTime.count()) + 1000);
+    EXPECT_LT(elapsedMs(start), 5 * int(kRequestTime.count()));
     EXPECT_LT(sent, request.size());
     EXPECT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
 }

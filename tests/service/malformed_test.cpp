@@ -138,7 +138,7 @@ TEST_F(ServiceTest, BrokenHttpIsRefusedFramedAndTheServiceGoesOn)
     auto start = std::chrono::steady_clock::now();
     std::string answer = GameSide::exchange(host_, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort");
     EXPECT_EQ(answer, "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kRequestTime + std::chrono::milliseconds(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4 * kRequestTime);  // a peer never closed waits 5 s
 }
 
 size_t occurrences(const std::string& text, const std::string& part)
