@@ -20,6 +20,12 @@ int elapsedMs(Clock::time_point since)
 
 TEST_F(ServiceTest, IdleConnectionsOfOneAddressDoNotShutOthersOut)
 {
+    // Idle connections are kept ten seconds here: players answered well
+    // before that were not waiting for them to go.
+    stop();
+    ServerLimits limits;
+    limits.firstBytesTime = limits.headTime = limits.requestTime = std::chrono::milliseconds(10000);
+    start(defaults(), limits);
     auto attack = Clock::now();
     std::vector<std::unique_ptr<Loopback::Connection>> idle;
     for (int i = 0; i < 200; ++i)
@@ -31,8 +37,8 @@ TEST_F(ServiceTest, IdleConnectionsOfOneAddressDoNotShutOthersOut)
         EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << player << ": " << answer;
         EXPECT_LT(elapsedMs(start), 500) << player;
     }
-    // Answered while the idle connections still stand, well within the request time.
-    EXPECT_LT(elapsedMs(attack), int(kRequestTime.count()) / 2);
+    // Answered while the idle connections still stand, well within their time.
+    EXPECT_LT(elapsedMs(attack), int(limits.requestTime.count()) / 2);
 }
 
 TEST_F(ServiceTest, RequestDribbledAByteAtATimeIsCutAtItsTime)
