@@ -67,9 +67,8 @@ protected:
     // Shows a Yes/No box with a one-line Latin-1 text and returns the
     // rightmost column of its text's ink, read once the box has drawn its
     // buttons, which come after the text; -1 when no box was drawn.
-    static int textInkRight(const char* latin1Text)
+    int textInkRight(const char* latin1Text)
     {
-        XWindows windows;
         if (!windows.ok()) {
             ADD_FAILURE() << "no display";
             return -1;
@@ -98,6 +97,9 @@ protected:
     }
 
     LocaleEnvironment saved_;
+    // One connection for the whole test: the display never sees its last
+    // client leave between two boxes.
+    XWindows windows;
 };
 
 // Under a locale the machine lacks, the box used to draw the text only up to
