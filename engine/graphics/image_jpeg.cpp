@@ -42,12 +42,12 @@ constexpr uint64_t kJpegFreePixels = 1u << 20;
 // flat picture to a hundred bytes whatever its size, so it has bounds of its
 // own, above what real pictures reach: photos and drawn pictures stay under
 // 2,000 pixels a byte (600 when progressive), a bare colour gradient under
-// 10,000; only blank or nearly blank pictures go past. A progressive picture
-// also holds the coefficients of the whole picture while its scans arrive,
-// hence its lower bound.
+// 10,000; only blank or nearly blank pictures go past. A picture in several
+// scans (progressive, or one component a scan) also holds the coefficients of
+// the whole picture while its scans arrive, hence its lower bound.
 constexpr uint64_t kJpegHuffmanPixelsPerByte = 512;
 constexpr uint64_t kJpegArithmeticPixelsPerByte = 16384;
-constexpr uint64_t kJpegArithmeticProgressivePixelsPerByte = 4096;
+constexpr uint64_t kJpegArithmeticScansPixelsPerByte = 4096;
 // And no more scans than the data pays for: all scans together may pass over
 // this many pixels for every byte (real progressive pictures: under 4,000).
 constexpr uint64_t kJpegScanPixelsPerByte = 65536;
@@ -87,12 +87,10 @@ void jpegMemorySkipInputData(j_decompress_ptr cinfo, long n)
     src->bytes_in_buffer -= size_t(n);
 }
 
-// libjpeg's progress hook and the work a file may cost: the pixels of one
-// pass and of all scans together.
+// libjpeg's progress hook and the scans a file may hold.
 struct JpegScanBudget {
     jpeg_progress_mgr manager;
-    uint64_t pixels;
-    uint64_t scanPixels;
+    uint64_t maxScans;
 };
 
 // Called by libjpeg as it works; ends the read through the error jump once
@@ -102,17 +100,16 @@ void jpegScanLimit(j_common_ptr cinfo)
     if (!cinfo->is_decompressor)
         return;
     const auto* budget = reinterpret_cast<const JpegScanBudget*>(cinfo->progress);
-    const auto scans = uint64_t(reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number);
-    if (scans > kJpegMaxScans || scans * budget->pixels > budget->scanPixels)
+    if (uint64_t(reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number) > budget->maxScans)
         longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
 }
 
 // The most pixels a picture coded this way may have for its bytes.
-uint64_t jpegPixelsPaidFor(const jpeg_decompress_struct& cinfo, uint64_t bytes)
+uint64_t jpegPixelsPaidFor(jpeg_decompress_struct& cinfo, uint64_t bytes)
 {
-    const uint64_t perByte = !cinfo.arith_code       ? kJpegHuffmanPixelsPerByte
-                             : cinfo.progressive_mode ? kJpegArithmeticProgressivePixelsPerByte
-                                                      : kJpegArithmeticPixelsPerByte;
+    const uint64_t perByte = !cinfo.arith_code                ? kJpegHuffmanPixelsPerByte
+                             : jpeg_has_multiple_scans(&cinfo) ? kJpegArithmeticScansPixelsPerByte
+                                                               : kJpegArithmeticPixelsPerByte;
     return std::max(kJpegFreePixels, bytes * perByte);
 }
 
@@ -151,6 +148,7 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
     cinfo.err = &error.manager;
     JpegScanBudget budget = {};
     budget.manager.progress_monitor = jpegScanLimit;
+    budget.maxScans = kJpegMaxScans;
     // Written after the jump point and read after a jump: kept in memory.
     FILE* volatile file = nullptr;
     uint32_t* volatile pixels = nullptr;
@@ -186,8 +184,9 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
     // it scan after scan.
     if (count > jpegPixelsPaidFor(cinfo, available))
         longjmp(error.jump, 1);
-    budget.pixels = count;
-    budget.scanPixels = std::max(kJpegFreePixels * kJpegMaxScans, available * kJpegScanPixelsPerByte);
+    // All scans together pass over no more pixels than the bytes pay for.
+    budget.maxScans = std::min(kJpegMaxScans, std::max(kJpegFreePixels * kJpegMaxScans,
+                                                       available * kJpegScanPixelsPerByte) / count);
     // libjpeg-turbo writes R, G, B and an opaque alpha itself, gray as R = G = B:
     // the very bytes of the image's pixels.
     cinfo.out_color_space = JCS_EXT_RGBA;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -116,6 +117,15 @@ TEST_F(ImageBoundFiles, HugeAncillaryChunkCostsNoMemory)
     EXPECT_LT(grown, 32 * 1024);
 }
 
+// A sequential picture whose components come one after another, a scan each.
+std::vector<jpeg_scan_info> scanPerComponent(int components)
+{
+    std::vector<jpeg_scan_info> scans;
+    for (int c = 0; c < components; ++c)
+        scans.push_back({1, {c}, 0, 63, 0, 0});
+    return scans;
+}
+
 // The DC of every component, then each AC coefficient of each component alone.
 std::vector<jpeg_scan_info> scanPerCoefficient(int components)
 {
@@ -139,6 +149,10 @@ TEST_F(ImageBoundFiles, JpegFarLargerThanItsDataIsRefused)
         {"arithmetic, grey, 64 scans", 1, {.quality = 90, .scans = scanPerCoefficient(1), .arithmetic = true}},
         {"arithmetic, colour 4:4:4, progressive", 3,
          {.quality = 90, .progressive = true, .arithmetic = true, .fullChroma = true}},
+        // Not progressive, but in three scans it holds the whole picture's
+        // coefficients all the same; 4 KB would pay for a single scan's picture.
+        {"arithmetic, colour 4:4:4, a scan per component", 3,
+         {.quality = 90, .scans = scanPerComponent(3), .arithmetic = true, .fullChroma = true, .padding = 4096}},
     };
     Image img;
     for (const Case& c : cases) {
@@ -198,18 +212,25 @@ void pictureRow(int y, uint8_t* row, int width, bool photo)
 TEST(ImageBounds, LargeRealPicturesLoadInEveryCoding)
 {
     const int side = 4096;
-    for (bool photo : {true, false})
+    const size_t rowBytes = size_t(side) * 3;
+    std::vector<uint8_t> picture(rowBytes * side);  // drawn once, coded four ways
+    for (bool photo : {true, false}) {
+        for (int y = 0; y < side; ++y)
+            pictureRow(y, picture.data() + rowBytes * size_t(y), side, photo);
         for (bool progressive : {false, true})
             for (bool arithmetic : {false, true}) {
                 const JpegCoding coding = {.quality = photo ? 85 : 50, .progressive = progressive, .arithmetic = arithmetic};
-                const std::string jpeg =
-                    encodeJpegRows(side, side, 3, [&](int y, uint8_t* row) { pictureRow(y, row, side, photo); }, coding);
+                const std::string jpeg = encodeJpegRows(
+                    side, side, 3,
+                    [&](int y, uint8_t* row) { std::memcpy(row, picture.data() + rowBytes * size_t(y), rowBytes); },
+                    coding);
                 Image img;
                 ASSERT_TRUE(load(img, jpeg, ImageTypeJpeg))
                     << (photo ? "photo" : "backdrop") << " progressive " << progressive << " arithmetic " << arithmetic
                     << ", " << double(side) * side / double(jpeg.size()) << " pixels a byte";
                 EXPECT_EQ(img.height(), side);
             }
+    }
 }
 
 // The DC, then every AC coefficient alone, first its high bits, then its last bit.
