@@ -125,6 +125,22 @@ void refusal(uint32_t address, const std::string& mode, const std::string& reaso
 
 void library(const std::string& text)
 {
+    // A flood of refused connections must not become a flood of lines.
+    static std::mutex mutex;
+    static std::chrono::steady_clock::time_point second;
+    static size_t lines = 0, leftOut = 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - second >= std::chrono::seconds(1)) {
+        if (leftOut > 0)
+            writeLine(timestamp() + " library: " + std::to_string(leftOut) + " further messages left out");
+        second = now;
+        lines = leftOut = 0;
+    }
+    if (++lines > kLibraryLinesPerSecond) {
+        ++leftOut;
+        return;
+    }
     writeLine(timestamp() + " library: " + text);
 }
 

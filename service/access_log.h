@@ -21,6 +21,8 @@ constexpr size_t kFoldedTextsPerSecond = 8;
 // ones, the folded ones, and one line each for the refusals and the requests
 // counted together.
 constexpr size_t kMostLinesPerSecond = kPlainLinesPerSecond + kFoldedTextsPerSecond + 2;
+// Lines of the library (and of the accepting of connections) in a second.
+constexpr size_t kLibraryLinesPerSecond = 20;
 
 // The current UTC time, "2026-01-31T12:34:56.789Z".
 std::string timestamp();
@@ -37,7 +39,10 @@ void access(uint32_t address, const std::string& mode, const std::string& status
 // "time address refused mode: reason": why a request was refused. Folded:
 // "... reason (xN)"; the refusals counted together read "refused -: other reasons (xN)".
 void refusal(uint32_t address, const std::string& mode, const std::string& reason);
-// "time library: text": what the HTTP library reports (bad requests, limits).
+// "time library: text": what the HTTP library or the accepting of connections
+// reports (bad requests, limits); past kLibraryLinesPerSecond lines in a
+// second the rest are counted, and their number is written as the next
+// second begins.
 void library(const std::string& text);
 // Writes the folded lines and starts a new second for every address; the
 // server calls it once a second and when it stops.

@@ -23,6 +23,9 @@ constexpr size_t kHeadRoom = 4096;
 // How long the door stays open for the rest of a refused request, so that
 // closing does not reset the connection before the answer is read.
 constexpr std::chrono::seconds kLinger{2};
+// How long the listener rests when a connection cannot be accepted for want
+// of descriptors: some close meanwhile.
+constexpr std::chrono::milliseconds kAcceptPause{50};
 
 std::string ms(std::chrono::milliseconds time) { return std::to_string(time.count()) + " ms"; }
 
@@ -153,6 +156,8 @@ void Doorway::run()
         // New connections last: making room may close one whose event came in this turn.
         if (listener)
             acceptAll();
+        if (listenerPaused_ && std::chrono::steady_clock::now() >= listenerPausedUntil_)
+            watchListener(EPOLLIN);
         auto now = limits_.clock();
         if (now - lastCheck >= tick) {
             lastCheck = now;
@@ -178,10 +183,27 @@ void Doorway::acceptAll()
         }
         if (errno == EINTR || errno == ECONNABORTED)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
             AccessLog::library("cannot accept a connection: " + std::string(std::strerror(errno)));
+            pauseListener();
+        }
         return;
     }
+}
+
+void Doorway::watchListener(uint32_t events)
+{
+    epoll_event event{};
+    event.events = events;
+    event.data.ptr = nullptr;
+    epoll_ctl(epoll_, EPOLL_CTL_MOD, listener_, &event);
+    listenerPaused_ = events == 0;
+}
+
+void Doorway::pauseListener()
+{
+    watchListener(0);
+    listenerPausedUntil_ = std::chrono::steady_clock::now() + kAcceptPause;
 }
 
 bool Doorway::admit(int fd, const sockaddr_in& peer)
@@ -195,7 +217,9 @@ bool Doorway::admit(int fd, const sockaddr_in& peer)
         handed_.erase(stale);
         forget(entry);
     }
-    unsigned& fromAddress = perAddress_[address];
+    // Read, not held: making room below may forget this address's last entry.
+    auto counted = perAddress_.find(address);
+    const unsigned fromAddress = counted != perAddress_.end() ? counted->second : 0;
     std::string refused;
     if (fromAddress >= limits_.connectionsPerAddress) {
         refused = std::to_string(fromAddress) + " connections from this address open";
@@ -210,8 +234,6 @@ bool Doorway::admit(int fd, const sockaddr_in& peer)
             refused = std::to_string(limits_.connections) + " connections open, every request in";
     }
     if (!refused.empty()) {
-        if (fromAddress == 0)
-            perAddress_.erase(address);
         ::close(fd);
         AccessLog::refusal(address, "-", refused);
         return false;
@@ -222,7 +244,7 @@ bool Doorway::admit(int fd, const sockaddr_in& peer)
     entry->address = address;
     entry->start = limits_.clock();
     entry->place = entries_.insert(entries_.end(), entry);
-    ++fromAddress;
+    ++perAddress_[address];
     epoll_event event{};
     event.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
     event.data.ptr = entry;

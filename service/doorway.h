@@ -74,6 +74,10 @@ public:
 private:
     void run();
     void acceptAll();
+    // Watches the listening socket for the events (0: not at all).
+    void watchListener(uint32_t events);
+    // Rests the listener a little, after an accept failed for want of resources.
+    void pauseListener();
     // A new connection from peer: counted, or refused at once; false when refused.
     bool admit(int fd, const sockaddr_in& peer);
     void onReadable(Entry* entry, uint32_t events);
@@ -96,6 +100,10 @@ private:
     Refusal refusal_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+    // Out of descriptors (or kernel memory), the listener is not watched
+    // until then: a waiting connection would wake the thread at once, forever.
+    std::chrono::steady_clock::time_point listenerPausedUntil_{};
+    bool listenerPaused_ = false;
 
     std::mutex mutex_;
     std::list<Entry*> entries_; // oldest first

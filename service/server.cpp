@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -24,8 +25,6 @@ using Clock = std::chrono::steady_clock;
 // Each connection's memory, its request head included: a head of some 4 KiB
 // is refused (431), as before; the game's is 200 bytes.
 constexpr size_t kConnectionMemory = 4096;
-// Library messages per second past which they are counted and left out.
-constexpr int kLibraryLinesPerSecond = 20;
 // Connections the library may hold past the limit in all: those the doorway
 // has cut to make room, until the library has closed them.
 unsigned libraryConnections(const ServerLimits& limits) { return limits.connections + limits.connections / 4 + 16; }
@@ -37,13 +36,16 @@ unsigned libraryConnections(const ServerLimits& limits) { return limits.connecti
 // an interim answer that HTTP clients pass over, and given three round trips
 // to reset. The wait, at least 50 ms so that a loaded machine's own loopback
 // keeps up and at most 200 ms, costs a worker about what a ranking page far
-// down the table does.
-bool peerLeft(int fd)
+// down the table does. An HTTP/1.0 client may not be sent an interim answer:
+// its request is served whether it is still there or not.
+bool peerLeft(int fd, bool http11)
 {
     char byte;
     ssize_t n = fd >= 0 ? ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
     if (n != 0)
         return n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+    if (!http11)
+        return false;
     static const char kInterim[] = "HTTP/1.1 100 Continue\r\n\r\n";
     if (::send(fd, kInterim, sizeof kInterim - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0)
         return true;
@@ -80,6 +82,7 @@ struct ServiceServer::Exchange {
     Phase phase = Phase::Head;
     Http::Request request;
     std::string mode = "-";
+    bool http11 = false; // may be sent an interim answer
     Answer answer; // the worker's, then what was sent
 };
 
@@ -152,7 +155,7 @@ struct Callbacks {
                                                                  MHD_RESPMEM_MUST_COPY);
         if (response == nullptr)
             return MHD_NO;
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/plain; charset=ISO-8859-1");
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, Http::kAnswerType);
         MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
         MHD_Result queued = MHD_queue_response(connection, unsigned(answer.status), response);
         MHD_destroy_response(response);
@@ -188,7 +191,6 @@ struct Callbacks {
                                 const char* version, const char* data, size_t* size, void** context)
     {
         (void)url;
-        (void)version;
         auto* server = static_cast<ServiceServer*>(cls);
         auto* exchange = static_cast<ServiceServer::Exchange*>(*context);
         using Phase = ServiceServer::Exchange::Phase;
@@ -197,6 +199,7 @@ struct Callbacks {
         case Phase::Head:
             exchange->phase = Phase::Body;
             exchange->request.method = method;
+            exchange->http11 = version != nullptr && std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0;
             refuseEarly(*server, *exchange, connection, result);
             return result;
         case Phase::Body:
@@ -253,7 +256,7 @@ struct Callbacks {
             // A player who left while the request waited its turn (the game's
             // Back) gets no work done: under a flood, the workers would
             // otherwise spend their time on answers nobody reads.
-            if (peerLeft(fd))
+            if (peerLeft(fd, exchange->http11))
                 exchange->answer = framedAnswer("setError", "the peer left before its turn", 503);
             else
                 exchange->answer = server.service_.answer(call, &store, address, queue == WorkPool::Queue::Back);
@@ -303,26 +306,11 @@ struct Callbacks {
     static void onLibraryMessage(void* cls, const char* format, va_list arguments)
     {
         (void)cls;
-        // A flood of refused connections must not become a flood of lines.
-        static std::mutex mutex;
-        static Clock::time_point second;
-        static int lines = 0, leftOut = 0;
         char text[512];
         std::vsnprintf(text, sizeof text, format, arguments);
         std::string message = text;
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
             message.pop_back();
-        std::lock_guard<std::mutex> lock(mutex);
-        if (Clock::now() - second >= std::chrono::seconds(1)) {
-            if (leftOut > 0)
-                AccessLog::library(std::to_string(leftOut) + " further messages left out");
-            second = Clock::now();
-            lines = leftOut = 0;
-        }
-        if (++lines > kLibraryLinesPerSecond) {
-            ++leftOut;
-            return;
-        }
         AccessLog::library(AccessLog::printable(message));
     }
 };

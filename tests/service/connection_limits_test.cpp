@@ -4,9 +4,12 @@
 // players are still answered at once.
 #include "loopback_client.h"
 #include "service_fixture.h"
+#include "service/access_log.h"
+#include "service_program.h"
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,17 +77,21 @@ bool closedByService(Loopback::Connection& connection)
 
 TEST_F(DrivenServiceTest, AtTheConnectionLimitTheOldestUnfinishedConnectionMakesRoom)
 {
-    // Forty idle connections from three addresses fill the room for connections.
+    // Forty idle connections from four addresses fill the room for connections;
+    // the oldest is the only one of its address, from which the first player
+    // comes, so that making room forgets the address the newcomer counts on.
     Connections idle;
-    for (unsigned i = 0; i < kConnections; ++i)
-        idle.push_back(std::make_unique<Loopback::Connection>("127.0.0." + std::to_string(9 + i / 16), port_, true));
+    for (unsigned i = 0; i < kConnections; ++i) {
+        const std::string address = i == 0 ? "127.0.0.20" : "127.0.0." + std::to_string(9 + (i - 1) / 16);
+        idle.push_back(std::make_unique<Loopback::Connection>(address, port_, true));
+    }
     // No deadline passes on the driven clock: only making room lets a player in.
     const std::string ranking = GameSide::post(host_, "do=tmService&mode=rank&from=1");
     auto answered = [&](const char* player) {
         std::string answer = Loopback::exchange(player, port_, ranking, 5000);
         return answer.rfind("HTTP/1.1 200 OK\r\n", 0) == 0 ? "answered" : answer;
     };
-    EXPECT_EQ(answered("127.0.0.2"), "answered");
+    EXPECT_EQ(answered("127.0.0.20"), "answered");
     // The oldest made room; the others still stand.
     EXPECT_TRUE(closedByService(*idle[0]));
     for (size_t i = 1; i < idle.size(); ++i)
@@ -126,6 +133,38 @@ TEST_F(DrivenServiceTest, UnfinishedRequestsAreCutAtTheirDeadlines)
         EXPECT_EQ(Loopback::exchange("127.0.0.2", port_, request).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
         for (Loopback::Connection* standing : step.standing)
             EXPECT_TRUE(standing->quiet()) << step.at.count() << " ms";
+    }
+}
+
+// Out of descriptors, the service cannot take the connections waiting: it
+// says so a few times a second at most, rests its listener rather than spin
+// on it, and takes them again once descriptors are free.
+TEST(ServiceProgramTest, OutOfDescriptorsTheLogStaysShortAndTheServiceComesBack)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string log = dir.file("service.log");
+    {
+        ServiceProgram service(TM_SERVICE_PROGRAM, dir.file("service.db"), log, 48);
+        ASSERT_NE(service.port(), 0);
+        Connections idle;
+        for (int i = 0; i < 60; ++i)
+            idle.push_back(std::make_unique<Loopback::Connection>("127.0.0." + std::to_string(10 + i / 15),
+                                                                  service.port(), true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::string text = TempDir::read(log);
+        size_t lines = 0;
+        for (size_t at = text.find("cannot accept"); at != std::string::npos; at = text.find("cannot accept", at + 1))
+            ++lines;
+        EXPECT_GT(lines, 0u) << "the descriptors did not run out: nothing was judged";
+        // Two seconds of the library's lines at the most, whatever the machine's speed.
+        EXPECT_LE(lines, 2 * AccessLog::kLibraryLinesPerSecond);
+        idle.clear();
+        const std::string ranking = GameSide::post(service.host(), "do=tmService&mode=rank&from=1");
+        std::string answer;
+        for (int i = 0; i < 50 && answer.rfind("HTTP/1.1 200 OK\r\n", 0) != 0; ++i)
+            answer = Loopback::exchange("127.0.0.30", service.port(), ranking, 5000);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
     }
 }
 

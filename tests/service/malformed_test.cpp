@@ -222,6 +222,16 @@ TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnswered)
                                                                                       : status;
         EXPECT_EQ(got, expected) << c.what;
     }
+    // An HTTP/1.0 client is never sent an interim answer: its request is
+    // simply served.
+    std::string request = GameSide::post(host_, "do=tmService&mode=rank&from=1");
+    request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
+    Loopback::Connection old("127.0.0.3", port_);
+    ASSERT_TRUE(old.send(request));
+    old.halfClose();
+    const std::string answer = old.readAll(5000);
+    EXPECT_EQ(answer.find(" 100 "), std::string::npos) << answer;
+    EXPECT_NE(answer.find(" 200 OK\r\n"), std::string::npos) << answer;
 }
 
 } // namespace

@@ -17,7 +17,10 @@ extern char** environ;
 class ServiceProgram {
 public:
     // Starts program on the database; port() is 0 when it did not come up.
-    ServiceProgram(const std::string& program, const std::string& database, const std::string& log = "/dev/null")
+    // With descriptors given, the program may open no more files than that,
+    // as under a low hard limit of the system.
+    ServiceProgram(const std::string& program, const std::string& database, const std::string& log = "/dev/null",
+                   int descriptors = 0)
     {
         int out[2];
         if (pipe(out) != 0)
@@ -27,8 +30,12 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const char* argv[] = {program.c_str(), "--port", "0", "--database", database.c_str(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+        const std::string limit = "ulimit -n " + std::to_string(descriptors) + " && exec \"$0\" \"$@\"";
+        const char* plain[] = {program.c_str(), "--port", "0", "--database", database.c_str(), nullptr};
+        const char* limited[] = {"/bin/sh", "-c", limit.c_str(), program.c_str(), "--port", "0",
+                                 "--database", database.c_str(), nullptr};
+        const char* const* argv = descriptors > 0 ? limited : plain;
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
