@@ -26,16 +26,18 @@ std::string quoted(const std::string& nickname)
     return text;
 }
 
-std::string millisecondsText(std::chrono::steady_clock::duration wait)
+// A wait in whole seconds, rounded up: the refusals of a flood read alike
+// within a second, so that the log folds them into one line.
+std::string waitText(std::chrono::steady_clock::duration wait)
 {
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()) + " ms";
+    return std::to_string(std::chrono::ceil<std::chrono::seconds>(wait).count()) + " s to wait";
 }
 
 // A try while the nickname or the address waits: nothing is checked, so a wait tells a guesser nothing.
 Answer waitRefusal(const std::string& nickname, std::chrono::steady_clock::duration wait)
 {
     return framedAnswer(kKeyError, "too many wrong passwords for " + quoted(nickname) + " or from this address; " +
-                                       millisecondsText(wait) + " to wait");
+                                       waitText(wait));
 }
 
 } // namespace
@@ -136,7 +138,7 @@ bool Service::mayClaim(const Admitted& admitted, uint32_t address, bool claimNow
     answer = framedAnswer(kSetError,
                           "new nickname " + quoted(admitted.key.nickname) +
                               ": this address claimed its new nicknames for now; " +
-                              millisecondsText(signUps_.wait(address, now)) + " to wait",
+                              waitText(signUps_.wait(address, now)),
                           429);
     return false;
 }

@@ -9,27 +9,9 @@
 #include "stderr_capture.h"
 
 #include <map>
-#include <sstream>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-size_t countContaining(const std::vector<std::string>& lines, const std::string& part)
-{
-    size_t n = 0;
-    for (const std::string& line : lines)
-        n += line.find(part) != std::string::npos;
-    return n;
-}
 
 TEST_F(ServiceTest, EachRequestLeavesOneAccessLineAndNoSecret)
 {
@@ -44,7 +26,7 @@ TEST_F(ServiceTest, EachRequestLeavesOneAccessLineAndNoSecret)
     EXPECT_EQ(statusOf("do=tmService&mode=get&key=" + wrongKey), "keyError");
     EXPECT_EQ(GameSide::exchange(host_, "GET /admin HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 404 ", 0), 0u);
     stop(); // every line is out once the service has stopped
-    std::vector<std::string> lines = linesOf(capture.text());
+    std::vector<std::string> lines = logLines(capture.text());
 
     struct Case {
         const char* part;
@@ -96,7 +78,7 @@ TEST_F(DrivenServiceTest, FloodFromOneAddressIsFoldedAndEveryRequestCounted)
     for (int i = 0; i < 2; ++i)
         ASSERT_NE(Loopback::exchange("127.0.0.4", port_, GameSide::post(host_, ranking)), "");
     stop(); // the folded lines are written as the service stops
-    std::vector<std::string> lines = linesOf(capture.text());
+    std::vector<std::string> lines = logLines(capture.text());
 
     struct Tally {
         size_t lines = 0, bytes = 0, requests = 0, refusals = 0;

@@ -8,16 +8,8 @@
 
 #include <chrono>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
-
-// The status of an answer as the game reads it, or "(unparsed)".
-inline std::string statusIn(const std::string& answer)
-{
-    std::string status, payload;
-    return GameSide::parseAnswer(answer, status, payload) ? status : "(unparsed)";
-}
 
 // The n-th of many loopback addresses (127.0.1.10 on): a test counting log
 // lines sends one request from each, since the log folds an address's like
@@ -25,24 +17,6 @@ inline std::string statusIn(const std::string& answer)
 inline std::string oneOfMany(int n)
 {
     return "127.0." + std::to_string(1 + n / 200) + "." + std::to_string(10 + n % 200);
-}
-
-// The lines of a log, in the order written.
-inline std::vector<std::string> logLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-inline size_t countContaining(const std::vector<std::string>& lines, const std::string& part)
-{
-    size_t n = 0;
-    for (const std::string& line : lines)
-        n += line.find(part) != std::string::npos;
-    return n;
 }
 
 // Requests sent all at once, each on a connection of its own from its source.
@@ -59,7 +33,7 @@ struct AtOnce {
     {
         std::vector<std::string> statuses;
         for (auto& connection : connections)
-            statuses.push_back(statusIn(connection->readAll(20000)));
+            statuses.push_back(GameSide::statusIn(connection->readAll(20000)));
         return statuses;
     }
 };
@@ -87,7 +61,7 @@ protected:
     // The status of the answer to a form body sent from source.
     std::string from(const std::string& source, const std::string& body)
     {
-        return statusIn(Loopback::exchange(source, port_, GameSide::post(host_, body)));
+        return GameSide::statusIn(Loopback::exchange(source, port_, GameSide::post(host_, body)));
     }
     // The status of a download (a first one claims the nickname) from source.
     std::string downloadFrom(const std::string& source, const std::string& nickname, const std::string& password)

@@ -62,9 +62,7 @@ TEST_F(ServiceTest, DatabaseFailuresAreLoggedInSQLitesWords)
     ASSERT_EQ(statusOf(GameSide::uploadBody(bob)), "ok");
     // The service waits five seconds for a lock: give its answer time.
     auto statusWaiting = [&](const std::string& body) {
-        std::string status, payload;
-        std::string answer = Loopback::exchange("127.0.0.1", port_, GameSide::post(host_, body), 30000);
-        return GameSide::parseAnswer(answer, status, payload) ? status : "(unparsed)";
+        return GameSide::statusIn(Loopback::exchange("127.0.0.1", port_, GameSide::post(host_, body), 30000));
     };
 
     sqlite3* other = nullptr;

@@ -174,4 +174,11 @@ inline std::string fromUrlSafe(std::string text)
     return bytes;
 }
 
+// The status of an answer as the game reads it, or "(unparsed)".
+inline std::string statusIn(const std::string& raw)
+{
+    std::string status, payload;
+    return parseAnswer(raw, status, payload) ? status : "(unparsed)";
+}
+
 } // namespace GameSide

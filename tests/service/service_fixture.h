@@ -64,11 +64,7 @@ protected:
         return GameSide::parseAnswer(postForm(body), status, payload);
     }
     // The status of an answer, or "(unparsed)".
-    std::string statusOf(const std::string& body)
-    {
-        std::string status, payload;
-        return ask(body, status, payload) ? status : "(unparsed)";
-    }
+    std::string statusOf(const std::string& body) { return GameSide::statusIn(postForm(body)); }
 
     // Short, so that a test can wait out a request that never completes.
     static constexpr std::chrono::milliseconds kRequestTime{1000};

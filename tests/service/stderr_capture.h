@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 class StderrCapture {
 public:
@@ -46,3 +48,22 @@ private:
     TempDir dir_;
     int saved_ = -1;
 };
+
+// The lines of a log, in the order written.
+inline std::vector<std::string> logLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// How many of the lines hold the part.
+inline size_t countContaining(const std::vector<std::string>& lines, const std::string& part)
+{
+    size_t n = 0;
+    for (const std::string& line : lines)
+        n += line.find(part) != std::string::npos;
+    return n;
+}
