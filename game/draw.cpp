@@ -120,7 +120,8 @@ bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint3
     const float top = down * float(y) / float(kScreenHeight);
     const float perTexelX = across / Sprite::aspect() * float(w) / float(kScreenHeight) / float(texture->width());
     const float perTexelY = down * float(h) / float(kScreenHeight) / float(texture->height());
-    std::vector<PixelRect> clips;
+    static std::vector<PixelRect> clips;  // kept from frame to frame: no allocation a frame
+    clips.clear();
     for (const PixelRect& r : parts) {
         const int x0 = int(std::floor(left + perTexelX * float(r.x)));
         const int y0 = int(std::floor(top + perTexelY * float(r.y)));

@@ -17,7 +17,6 @@
 #include "game/web_service.h"
 
 #include <cstring>
-#include <string>
 
 namespace Game {
 namespace {
@@ -87,12 +86,6 @@ void startGame(GameContext& ctx, MenuEntry entry)
     writeSave(ctx);
 }
 
-// What the save line tells: the date of the save kept online, or none.
-std::string saveLineState(const GameContext& ctx)
-{
-    return savedOnline(ctx) ? std::string(ctx.gameState.saveDate, sizeof ctx.gameState.saveDate) : std::string();
-}
-
 void perform(GameContext& ctx, MenuEntry entry)
 {
     switch (entry) {
@@ -133,10 +126,11 @@ void perform(GameContext& ctx, MenuEntry entry)
     case MenuEntry::OnlineSet: ctx.screen = GameScreen::UploadEnter; break;
     case MenuEntry::OnlineGet: ctx.screen = GameScreen::DownloadEnter; break;
     case MenuEntry::OnlineId: {
-        const std::string before = saveLineState(ctx);
+        const bool wasOnline = savedOnline(ctx);
         identityDialog(ctx);
         // Another nickname is not saved online: the save line is drawn again.
-        if (ctx.screen == GameScreen::Menu && saveLineState(ctx) != before)
+        // (A download that dates the save leaves the menu by itself.)
+        if (ctx.screen == GameScreen::Menu && savedOnline(ctx) != wasOnline)
             ctx.screen = GameScreen::MenuEnter;
         break;
     }

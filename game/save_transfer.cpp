@@ -122,20 +122,17 @@ void uploadAnswered(GameContext& ctx, std::string& answer)
     }
 }
 
+// The downloaded save is installed in the context already; what "save.bin"
+// could take of it is not read back, so a file that cannot be written (or
+// holds a damaged save kept as it is) never decides what the game runs on.
 void downloadSucceeded(GameContext& ctx)
 {
-    // The save is read back from its own record, as "save.bin" should now
-    // hold it: a file that could not take it, or holds a damaged save that
-    // may not be written over, must not decide what the game runs on.
-    std::string record;
-    serializeSave(ctx, record, false);
-    if (!record.empty())
-        loadSave(ctx, record);
     // The downloaded save may speak another language: the next lookup
     // reads the table of the save's own, and the server message is asked
     // for again in it.
     ctx.texts.clear();
-    fetchServerMessage(ctx);
+    if (serverMessageStale(ctx))
+        fetchServerMessage(ctx);
     // The start-up runs again in the downloaded save's theme: its pack is
     // opened now, so that everything the preload reads comes from it.
     loadThemeResource(ctx, "", true);

@@ -48,7 +48,7 @@ int App::run(int argc, char** argv, InitCallback init, FrameCallback frame, Exit
         std::fprintf(stderr, "cannot open a window: %s\n", *reason ? reason : "no reason given");
         return 4;
     }
-    // Replacing the first window during the multisample search may have set it.
+    // A run starts with no quit flag and status 0, whatever an earlier one left.
     clearQuit();
     if (init != nullptr)
         init();
