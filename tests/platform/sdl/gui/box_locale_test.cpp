@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,15 +75,19 @@ protected:
             ADD_FAILURE() << "no display";
             return -1;
         }
-        int answer = -1;
-        std::thread shower([&] { answer = Platform::showMessageBox(nullptr, kCaption, latin1Text, true); });
+        // Shared with the thread: a box nobody answers may outlive the test.
+        auto answer = std::make_shared<std::atomic<int>>(-1);
+        std::thread shower([answer, latin1Text] { *answer = Platform::showMessageBox(nullptr, kCaption, latin1Text, true); });
         const Window box = windows.waitForWindow(kCaption, kWaitMs);
         int right = -1;
         if (box != 0) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
             std::vector<Band> bands;
-            while (bands.size() < 2 && std::chrono::steady_clock::now() < deadline)
+            while (bands.size() < 2 && std::chrono::steady_clock::now() < deadline) {
                 bands = inkBands(windows.read(box));
+                if (bands.size() < 2)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             if (bands.size() >= 2)
                 right = bands[0].right;
             windows.close(box);
@@ -92,7 +98,7 @@ protected:
             return -1;
         }
         shower.join();
-        EXPECT_EQ(answer, Platform::kBoxNo) << "closing a question answers No";
+        EXPECT_EQ(*answer, Platform::kBoxNo) << "closing a question answers No";
         return right;
     }
 
@@ -109,7 +115,9 @@ TEST_F(BoxLocale, FrenchTextIsDrawnWholeWhateverTheLocale)
 {
     const char* whole = "Avez-vous d\xE9j\xE0 une sauvegarde sur le serveur ?";
     const char* cut = "Avez-vous d";  // what the C locale draws of it
-    for (const char* lang : {"fr_FR.UTF-8", "C.UTF-8"}) {
+    // fr_FR.UTF-8 as a minimal install lacks it; fr_ZZ.UTF-8, which no
+    // machine has, for one where fr_FR.UTF-8 is made; and C.UTF-8.
+    for (const char* lang : {"fr_FR.UTF-8", "fr_ZZ.UTF-8", "C.UTF-8"}) {
         SCOPED_TRACE(lang);
         useLang(lang);
         const int cutRight = textInkRight(cut);
