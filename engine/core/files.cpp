@@ -5,7 +5,6 @@
 #include "engine/platform/folders.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace Files {
 
@@ -39,16 +38,7 @@ bool readFile(const std::string& path, std::string& output, uint64_t maxSize)
 
 bool fileSize(const std::string& path, uint64_t& size)
 {
-    // std::filesystem takes a copy of the path: without memory for it the size is not known.
-    std::filesystem::path file;
-    std::error_code error;
-    if (path.empty() || !SoftAlloc::attempt([&] { file = path; }) || !std::filesystem::is_regular_file(file, error))
-        return false;
-    const auto bytes = std::filesystem::file_size(file, error);
-    if (error)
-        return false;
-    size = uint64_t(bytes);
-    return true;
+    return !path.empty() && Platform::regularFileSize(path, size);
 }
 
 } // namespace Files

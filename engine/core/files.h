@@ -10,8 +10,7 @@ namespace Files {
 // regular file, cannot be opened, is empty, is larger than maxSize or than
 // the memory the process can have, or reads short (output emptied).
 bool readFile(const std::string& path, std::string& output, uint64_t maxSize = UINT64_MAX);
-// The size in bytes of the regular file at path (links followed); false when
-// there is none, or no memory to look it up.
+// The size in bytes of the regular file at path (links followed); false when there is none.
 bool fileSize(const std::string& path, uint64_t& size);
 
 } // namespace Files

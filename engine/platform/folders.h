@@ -20,6 +20,9 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 bool makeFolder(const char* path);
 // True when path names a regular file, links followed. False otherwise.
 bool isRegularFile(const std::string& path);
+// The size in bytes of the regular file at path, links followed. False, size
+// untouched, for anything else or a path that cannot be looked up.
+bool regularFileSize(const std::string& path, uint64_t& size);
 // Cuts (or extends with zeros) the file at path to length bytes. False on failure.
 bool truncateFile(const std::string& path, uint64_t length);
 

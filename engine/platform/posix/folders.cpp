@@ -42,6 +42,15 @@ bool isRegularFile(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool regularFileSize(const std::string& path, uint64_t& size)
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    size = uint64_t(st.st_size);
+    return true;
+}
+
 bool truncateFile(const std::string& path, uint64_t length)
 {
     return truncate(path.c_str(), off_t(length)) == 0;
