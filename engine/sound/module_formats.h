@@ -10,6 +10,13 @@
 // Every walk returns false when the headers declare more than the bytes hold.
 namespace ModuleFormats {
 
+// Little-endian numbers in header bytes already read.
+inline uint16_t le16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+inline uint32_t le32At(const uint8_t* p) { return le16At(p) | uint32_t(le16At(p + 2)) << 16; }
+
+// The trackers whose names Scream Tracker 2 and STMIK files carry.
+inline constexpr const char* kScreamTrackers[] = {"!Scream!", "BMOD2STM", "WUZAMOD!"};
+
 // Fixed-layout formats (module_formats_fixed.cpp).
 bool testMod(ModuleScan& s);
 bool walkMod(ModuleScan& s);

@@ -22,9 +22,6 @@ struct Sample {
     ModuleScan::Coding coding = ModuleScan::Coding::Plain;
 };
 
-uint16_t le16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t le32At(const uint8_t* p) { return le16At(p) | uint32_t(le16At(p + 2)) << 16; }
-
 } // namespace
 
 bool testOkt(ModuleScan& s) { return s.matches(0, "OKTASONG", 8); }

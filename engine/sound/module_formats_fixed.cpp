@@ -282,13 +282,12 @@ bool walkMtm(ModuleScan& s)
 
 bool testStm(ModuleScan& s)
 {
-    static const char* const kTrackers[] = {"!Scream!", "BMOD2STM", "WUZAMOD!"};
     uint8_t head[44];
     s.seek(20);
     s.read(head, 44);
     if (head[9] != 2 || !std::memcmp(head + 40, "SCRM", 4))
         return false;
-    return std::any_of(std::begin(kTrackers), std::end(kTrackers),
+    return std::any_of(std::begin(kScreamTrackers), std::end(kScreamTrackers),
                        [&](const char* t) { return !std::memcmp(head, t, 8); });
 }
 

@@ -14,8 +14,6 @@ namespace {
 
 using Coding = ModuleScan::Coding;
 
-uint16_t le16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
 // Where a sample's data starts, 0 when the header leaves it to the reader.
 int64_t startOf(uint32_t at) { return at ? int64_t(at) : ModuleScan::kUnknown; }
 
@@ -266,9 +264,8 @@ bool walkS3m(ModuleScan& s)
 
 bool testStx(ModuleScan& s)
 {
-    static const char* const kTrackers[] = {"!Scream!", "BMOD2STM", "WUZAMOD!"};
     return s.matches(0x3C, "SCRM", 4) &&
-           std::any_of(std::begin(kTrackers), std::end(kTrackers), [&](const char* t) { return s.matches(0x14, t, 8); });
+           std::any_of(std::begin(kScreamTrackers), std::end(kScreamTrackers), [&](const char* t) { return s.matches(0x14, t, 8); });
 }
 
 bool walkStx(ModuleScan& s)

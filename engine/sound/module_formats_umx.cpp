@@ -14,8 +14,6 @@ namespace {
 
 enum class Music { None, It, S3m, Xm, Mod, Refused };
 
-uint32_t le32At(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-
 // A compact index: up to five bytes of 6, 7, 7, 7 and 6 bits, sign first.
 int32_t compactIndex(const uint8_t* in, int& pos)
 {

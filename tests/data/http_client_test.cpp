@@ -165,10 +165,10 @@ TEST(HttpRequest, PostHeadBytes)
 // it the request goes on, at it the client hangs up, whatever the machine's load.
 TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
 {
-    Platform::driveClock(true);
-    Platform::setDrivenClock(0, 0);
     TcpServer server;
     ASSERT_TRUE(server.listen(0, true));
+    Platform::driveClock(true);
+    Platform::setDrivenClock(0, 0);
     const std::string url = "http://" + loopback::address(server) + "/";
     std::string response;
     std::atomic<bool> done{false};

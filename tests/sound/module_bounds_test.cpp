@@ -14,8 +14,9 @@ namespace {
 
 using namespace sound_test;
 
-// Each lying module below would have libmikmod ask for at least 32 MiB; a
-// refused load costs a few hundred KiB at most, ASan's bookkeeping included.
+// Most lying modules below would have libmikmod ask for 16 to 256 MiB (the
+// two XM ones libmikmod refuses itself, and they pin that); a refused load
+// costs a few hundred KiB at most, ASan's bookkeeping included.
 constexpr long kRefusedLoadKb = 4 * 1024;
 
 class ModuleBounds : public ::testing::Test {
