@@ -63,6 +63,25 @@ public:
         }
     }
 
+    // The top-level windows as "title (mapped|unmapped)", for a test's failure message.
+    std::string listing()
+    {
+        std::string text;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (display_ == nullptr || !XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return text;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            const bool mapped = XGetWindowAttributes(display_, children[i], &attributes) &&
+                                attributes.map_state == IsViewable;
+            text += "\"" + titleOf(children[i]) + "\" (" + (mapped ? "mapped" : "unmapped") + ") ";
+        }
+        if (children != nullptr)
+            XFree(children);
+        return text;
+    }
+
     // A window's pixels as 0xRRGGBB, row by row; empty when it cannot be read.
     struct Picture {
         int width = 0, height = 0;

@@ -46,7 +46,7 @@ TEST(ProgramStart, FatalPackErrorEndsWithItsStatusOnceTheBoxIsAnswered)
         ASSERT_TRUE(windows.ok()) << "no display";
         RunningProgram running = launch(program, dir.file(""), {{"SDL_AUDIODRIVER", "dummy"}});
         const Window answered = windows.waitForWindow(c.window, kWaitMs);
-        EXPECT_NE(answered, 0u) << "no window \"" << c.window << "\"";
+        EXPECT_NE(answered, 0u) << "no window \"" << c.window << "\"; the display shows " << windows.listing();
         if (answered != 0)
             windows.close(answered);
         const ProgramRun run = finish(running, kWaitMs / 1000);

@@ -8,13 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,16 +70,23 @@ protected:
 
     // Shows a Yes/No box with a one-line Latin-1 text and returns the
     // rightmost column of its text's ink, read once the box has drawn its
-    // buttons, which come after the text; -1 when no box was drawn.
+    // buttons, which come after the text; -1 when no box was drawn. The box
+    // comes from a child of this process, forked while it has one thread:
+    // SDL forks again to show it, and under AddressSanitizer a fork while
+    // another thread holds the allocator's lock leaves the child stuck.
     int textInkRight(const char* latin1Text)
     {
         if (!windows.ok()) {
             ADD_FAILURE() << "no display";
             return -1;
         }
-        // Shared with the thread: a box nobody answers may outlive the test.
-        auto answer = std::make_shared<std::atomic<int>>(-1);
-        std::thread shower([answer, latin1Text] { *answer = Platform::showMessageBox(nullptr, kCaption, latin1Text, true); });
+        const pid_t shower = fork();
+        if (shower == 0)
+            _exit(Platform::showMessageBox(nullptr, kCaption, latin1Text, true) == Platform::kBoxNo ? 0 : 1);
+        if (shower < 0) {
+            ADD_FAILURE() << "no process for the box";
+            return -1;
+        }
         const Window box = windows.waitForWindow(kCaption, kWaitMs);
         int right = -1;
         if (box != 0) {
@@ -91,14 +100,15 @@ protected:
             if (bands.size() >= 2)
                 right = bands[0].right;
             windows.close(box);
+        } else {
+            ADD_FAILURE() << "no box came; the display shows " << windows.listing();
+            kill(shower, SIGKILL);
         }
-        if (box == 0) {
-            ADD_FAILURE() << "no box came";
-            shower.detach();  // blocked in a box nobody can answer
-            return -1;
+        int status = 0;
+        waitpid(shower, &status, 0);
+        if (box != 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "closing a question answers No";
         }
-        shower.join();
-        EXPECT_EQ(*answer, Platform::kBoxNo) << "closing a question answers No";
         return right;
     }
 
