@@ -100,11 +100,6 @@ void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, f
                   uint32_t(float(texture->height()) * scale));
 }
 
-void drawPage(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h)
-{
-    drawBlended(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
-}
-
 bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
                    const std::vector<PixelRect>& parts)
 {

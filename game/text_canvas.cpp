@@ -3,6 +3,7 @@
 #include "game/text_canvas.h"
 
 #include "game/draw_trace.h"
+#include "game/text_parts.h"
 
 #include "engine/graphics/font.h"
 #include "engine/graphics/texture.h"
@@ -13,6 +14,18 @@
 #include <cstdio>
 
 namespace Game {
+namespace {
+
+// A picture is drawn in the blocks its texts fill (see drawText): blocks at
+// least this many clear pixels apart are drawn apart, each with a margin of
+// clear pixels that the linear filtering reads. Drawn at half size, as most
+// pictures are, what is left between two blocks keeps them a window pixel
+// apart in the game's window; blocks that meet in a smaller drawing make the
+// picture drawn whole.
+constexpr int kPartGap = 8;
+constexpr int kPartMargin = 2;
+
+} // namespace
 
 TextCanvas::TextCanvas(Font& font, int w, int h)
     : font_(font), ok_(image_.create(w, h)), width_(ok_ ? w : 0), height_(ok_ ? h : 0)
@@ -119,7 +132,10 @@ int TextCanvas::measure(const std::string& text, int size)
 bool TextCanvas::into(Texture& texture)
 {
     traceCanvasInto(this, texture, image_.width(), image_.height());
-    return ok_ && texture.setImage(&image_);
+    if (!ok_ || !texture.setImage(&image_))
+        return false;
+    setTextParts(texture, inkedParts(kPartGap, kPartMargin));
+    return true;
 }
 
 namespace {

@@ -7,15 +7,19 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace {
 int g_defaultFilter = 0;
-}
+std::atomic<uint64_t> g_generations{0};
 
-Texture::Texture() : filter_(g_defaultFilter) {}
+uint64_t nextGeneration() { return g_generations.fetch_add(1, std::memory_order_relaxed) + 1; }
+} // namespace
+
+Texture::Texture() : filter_(g_defaultFilter), generation_(nextGeneration()) {}
 
 Texture::~Texture() { reset(); }
 
@@ -33,6 +37,7 @@ void Texture::reset()
         glDeleteTextures(1, &id);
     }
     id_ = 0;
+    generation_ = nextGeneration();
 }
 
 void Texture::setDefaultFilter(int filter) { g_defaultFilter = filter; }
