@@ -33,6 +33,6 @@ for row in "${rows[@]}"; do
   awk -v row="$row" -v own="${own:-0}" -v ref="${ref:-0}" -v n="$frames" 'BEGIN {
     blocks = int(n / 8); if (blocks < 1) blocks = 1
     o = own / n; r = ref / (blocks * 8)
-    printf "%-28s %14.0f %14.0f %8.3f\n", row, o, r, r > 0 ? o / r : 0 }'
+    printf "%-28s %14.0f %14.0f %8.3f\n", row, o, r, (r > 0 ? o / r : 0) }'
   i=$((i + 1))
 done
