@@ -17,12 +17,12 @@ cd "$build"
 # Each row ends in rowDone: a dump a row, numbered in the order the rows run.
 TM_BENCH_FRAMES=$frames valgrind --tool=callgrind '--dump-after=*rowDone*' \
   --callgrind-out-file="$out/counts" bench/bench_frames --benchmark_filter="$filter" \
-  --benchmark_format=csv >"$out/rows.csv" 2>"$out/valgrind.log" || {
+  --benchmark_format=json >"$out/rows.json" 2>"$out/valgrind.log" || {
   tail -20 "$out/valgrind.log" >&2
   exit 1
 }
-# The rows in the order they ran; the first line of the csv is its header.
-mapfile -t rows < <(tail -n +2 "$out/rows.csv" | cut -d, -f1 | tr -d '"' | sed 's,/iterations:.*,,')
+# The rows in the order they ran.
+mapfile -t rows < <(sed -n 's,^ *"name": "\([^"]*\)/iterations:.*,\1,p' "$out/rows.json")
 printf '%-28s %14s %14s %8s\n' row "Ir/frame" "ref Ir/frame" x_ref
 i=1
 for row in "${rows[@]}"; do
