@@ -1,6 +1,6 @@
 // frames.cpp -- CPU per frame of every screen the game shows (preload and
 // logo, the menu and its submenus, normal and mini play with a scripted game
-// and with every overlay, the score-203 and game-over pictures, high scores,
+// and with its overlays, the score-203 and game-over pictures, high scores,
 // both statistics pages, challenges, help, themes, language, pad set-up, and
 // the online screens: the ranking's table, searching, empty and unreachable
 // pictures, the upload and download waits) beside the floor of a frame that
@@ -21,9 +21,9 @@
 #include "engine/graphics/texture.h"
 #include "engine/graphics/window.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/callbacks.h"
 #include "game/context.h"
-#include "engine/platform/fake/dialogs.h"
 #include "game/menu.h"
 #include "game/overlays.h"
 #include "game/play_popups.h"
