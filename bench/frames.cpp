@@ -246,10 +246,12 @@ void measure(benchmark::State& state, const std::function<void()>& enter, const 
 }
 
 // Every row starts from the same player, on no submenu and without the
-// service, which the online rows set up themselves.
+// service, which the online rows set up themselves. Ten seconds pass first,
+// so that no popup or icon a row before started is still showing.
 void startRow()
 {
     GameContext& ctx = Game::context();
+    Platform::advanceDrivenClock(10'000'000);
     BenchGame::giveProgress(ctx);
     Game::currentSubmenu() = 0;
     ctx.menuCursor = 1;
