@@ -36,6 +36,9 @@ const BuiltInText kBuiltInTexts[] = {
     {"packError.commonId", "The file pack00.bin is not valid for this version."},
     {"packError.res", "The theme pack cannot be opened.\nThe first theme will be used instead."},
     {"packError.resId", "The theme pack is not valid for this version.\nThe first theme will be used instead."},
+    {"packError.first", "The file pack01.bin cannot be opened."},
+    {"packError.firstId", "The file pack01.bin is not valid for this version."},
+    {"packError.firstData", "The file pack01.bin is damaged."},
 };
 
 // The built-in text of key, or the key itself when it has none.
@@ -131,21 +134,17 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
     ctx.resourceLength = 0;
     const int n = themeNumber(ctx);
     if (reopen) {
-        const char* error = nullptr;
-        if (!ctx.themeReader.open(packFolder() + themePackFile(n)))
-            error = "packError.res";
-        else if (!idMatches(ctx.themeReader, n))
-            error = "packError.resId";
-        if (error) {
-            packError(ctx, error);
-            if (n != 1) {
-                ctx.gameState.themePack = 1;
-                return loadThemeResource(ctx, key, true);
-            }
-            // Theme 1 is the last resort: the run ends, but a pack that
-            // opened with a wrong id still delivers what it holds.
-            App::quitWithStatus(kPackErrorStatus);
+        const bool opened = ctx.themeReader.open(packFolder() + themePackFile(n));
+        const bool valid = opened && idMatches(ctx.themeReader, n);
+        if (!valid && n != 1) {
+            packError(ctx, opened ? "packError.resId" : "packError.res");
+            ctx.gameState.themePack = 1;
+            return loadThemeResource(ctx, key, true);
         }
+        // Theme 1 is the last resort: the run ends, but a pack that opened
+        // with a wrong id still delivers what it holds.
+        if (!valid)
+            themeOneFailed(ctx, opened ? "packError.firstId" : "packError.first");
     }
     if (key.empty())
         return false;
@@ -153,7 +152,7 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
     if (!ctx.themeReader.readEntry(key, data) || data.empty()) {
         // A theme whose contents cannot be read is as unusable as one that
         // does not open: theme 1 takes its place. Theme 1 itself has no
-        // fallback; its caller reports the missing resource.
+        // fallback; its caller reports the missing resource (themeOneFailed).
         if (n != 1) {
             giveWayToThemeOne(ctx);
             return loadThemeResource(ctx, key, true);
@@ -166,6 +165,15 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
 }
 
 int themeNumber(const GameContext& ctx) { return clampTheme(ctx.gameState.themePack); }
+
+void themeOneFailed(GameContext& ctx, const char* key)
+{
+    // A failure found after the run began to end on a pack error (an entry
+    // that cannot be read from a pack that did not open) adds no box.
+    if (!App::quitting())
+        packError(ctx, key);
+    App::quitWithStatus(kPackErrorStatus);
+}
 
 void giveWayToThemeOne(GameContext& ctx)
 {
