@@ -24,8 +24,9 @@ std::string& packFolderOverride()
 
 int clampTheme(int n) { return std::clamp(n, 1, 10); }
 
-// The texts of the boxes a pack failure shows, for when no table could be
-// read (the common pack itself may be what failed): never a bare key.
+// The texts of the boxes a pack failure or a save that cannot be written
+// shows, for when no table could be read (the common pack itself may be what
+// failed): never a bare key.
 struct BuiltInText {
     const char* key;
     const char* text;
@@ -39,6 +40,10 @@ const BuiltInText kBuiltInTexts[] = {
     {"packError.first", "The file pack01.bin cannot be opened."},
     {"packError.firstId", "The file pack01.bin is not valid for this version."},
     {"packError.firstData", "The file pack01.bin is damaged."},
+    {"saveError", "Save error"},
+    {"saveError.write", "Your progress cannot be saved:\nthe game cannot write its save file.\nThe save file is:"},
+    {"saveError.held",
+     "Your progress will not be saved: the save file\nis damaged and is left as it is.\nThe save file is:"},
 };
 
 // The built-in text of key, or the key itself when it has none.

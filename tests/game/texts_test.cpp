@@ -94,15 +94,17 @@ TEST_F(Texts, CommonPackIsReadFromThePackFolderNotTheWorkingOne)
     EXPECT_EQ(Game::text(*ctx, "menu.new"), "New game");
 }
 
-// Without a text table the boxes of a pack failure still read as sentences;
-// with one, the table's own words win.
+// Without a text table the boxes of a pack failure and of a save that cannot
+// be written still read as sentences; with one, the table's own words win.
 TEST_F(Texts, FailureBoxesReadWithoutATextTable)
 {
     for (const char* key : {"packError", "packError.common", "packError.commonId", "packError.res",
-                            "packError.resId", "packError.first", "packError.firstId", "packError.firstData"}) {
+                            "packError.resId", "packError.first", "packError.firstId", "packError.firstData",
+                            "saveError", "saveError.write", "saveError.held"}) {
         const std::string shown = Game::text(*ctx, key);
         EXPECT_NE(shown, key);
         EXPECT_EQ(shown.find("packError"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("saveError"), std::string::npos) << shown;
         EXPECT_TRUE(std::isupper(static_cast<unsigned char>(shown[0]))) << shown;
     }
     EXPECT_EQ(Game::text(*ctx, "packError.common"), "The file pack00.bin cannot be opened.");

@@ -62,4 +62,36 @@ TEST(ProgramStart, FatalPackErrorEndsWithItsStatusOnceTheBoxIsAnswered)
     }
 }
 
+// A run whose saves all fail, in a language never chosen (so the notice
+// waits), tells the player as it ends: the box comes once the game window is
+// closed, and answering it ends the program as any end the player chose.
+TEST(ProgramStart, SaveThatCannotBeWrittenIsToldAtTheEndAndTheRunEnds)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string program = dir.file("tmelquist");
+    std::filesystem::copy_file(TM_GAME_PROGRAM, program);
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    std::filesystem::create_directory(dir.file("save.bin.new"));  // no save can be made
+
+    XWindows windows;
+    ASSERT_TRUE(windows.ok()) << "no display";
+    RunningProgram running = launch(program, dir.file(""), {{"SDL_AUDIODRIVER", "dummy"}});
+    const Window game = windows.waitForWindow("T-Melquist v2.82", kWaitMs);
+    EXPECT_NE(game, 0u) << "the display shows " << windows.listing();
+    if (game != 0)
+        windows.close(game);
+    const Window box = windows.waitForWindow("Save error", kWaitMs);
+    EXPECT_NE(box, 0u) << "the display shows " << windows.listing();
+    if (box != 0)
+        windows.close(box);
+    const ProgramRun run = finish(running, kWaitMs / 1000);
+    ASSERT_TRUE(run.ended) << "still running after " << run.seconds << " s\n" << run.errors;
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("save.bin")));
+    const std::string log = TempDir::read(dir.file("log.txt"));
+    EXPECT_NE(log.find("Is a directory"), std::string::npos) << log;
+}
+
 } // namespace
