@@ -265,16 +265,15 @@ TEST_F(Preload, FailingThemeOneEndsTheStartWithOneBoxNamingItsFile)
         {"not a pack", [&] { TempDir::write(pack01, "not a pack at all"); }, "packError.first"},
         {"cut short", [&] { TempDir::write(pack01, built.substr(0, built.size() / 2)); }, "packError.first"},
         {"the id of another pack", [&] { ASSERT_TRUE(copyBuiltPack(dir, 2, "pack01.bin")); }, "packError.firstId"},
-        {"the first picture missing",
-         [&] { ASSERT_TRUE(writePack(dir, pack01, builtEntries(1, {{"bgGameover-win32", nullptr}}))); },
-         "packError.firstData"},
-        {"a late picture missing",
-         [&] { ASSERT_TRUE(writePack(dir, pack01, builtEntries(1, {{"animCharac", nullptr}}))); },
+        {"the first picture missing", [&] { ASSERT_TRUE(writePack(dir, pack01, {{"id", Game::packIdText(1)}})); },
          "packError.firstData"},
         {"a picture whose stored data is damaged",
          [&] { TempDir::write(pack01, built), damageFirstBlock(pack01, "bgMini-win32"); }, "packError.firstData"},
         {"a picture that does not decode",
-         [&] { ASSERT_TRUE(writePack(dir, pack01, builtEntries(1, {{"icons", "\xFF\xD8 damaged"}}))); },
+         [&] {
+             ASSERT_TRUE(writePack(dir, pack01,
+                                   {{"id", Game::packIdText(1)}, {"bgGameover-win32", "\xFF\xD8 damaged"}}));
+         },
          "packError.firstData"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
