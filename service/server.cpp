@@ -57,6 +57,17 @@ bool peerLeft(int fd, bool http11)
            (reset.revents & (POLLERR | POLLHUP)) != 0;
 }
 
+// The library reads no white space after a length's number, which HTTP
+// allows: such a length is handed to it as a number, ahead of the line as
+// sent (it reads the first). The head is all in when the doorway hands the
+// connection over, before the library reads any of it.
+std::string lengthForLibrary(int fd)
+{
+    char head[kConnectionMemory];
+    ssize_t n = fd >= 0 ? ::recv(fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT) : -1;
+    return n > 0 ? Http::lengthForLibrary(std::string(head, size_t(n))) : "";
+}
+
 } // namespace
 
 struct ServiceServer::Link {
@@ -66,6 +77,7 @@ struct ServiceServer::Link {
     Clock::time_point start;
     bool requested = false;       // a request line came
     Exchange* exchange = nullptr; // the connection's request while it lasts
+    std::string length;           // the Content-Length handed to the library; empty for none
 
     bool cut() const { return entry != nullptr && entry->cut; }
     // The request is read: no deadline any more.
@@ -108,6 +120,7 @@ struct Callbacks {
             if (const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
                 link->fd = fd->connect_fd;
             link->entry = server->doorway_->arrived(link->fd);
+            link->length = lengthForLibrary(link->fd);
             link->address = link->entry != nullptr ? link->entry->address : 0;
             link->start = link->entry != nullptr ? link->entry->start : server->limits_.clock();
             *context = link;
@@ -141,6 +154,10 @@ struct Callbacks {
         if (exchange->link != nullptr) {
             exchange->link->requested = true;
             exchange->link->exchange = exchange;
+            // Before the library reads the header lines.
+            if (!exchange->link->length.empty())
+                MHD_set_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH,
+                                         exchange->link->length.c_str());
         }
         return exchange;
     }
@@ -369,7 +386,7 @@ bool ServiceServer::start(const std::string& address, uint16_t port)
         },
         [](Http::Head head) {
             return head == Http::Head::TooLarge ? Service::refusal(Http::Refusal::TooLarge)
-                                                : framedAnswer("dataError", "Content-Length not a number", 400);
+                                                : framedAnswer("dataError", Http::headFault(head), 400);
         });
     return true;
 }
