@@ -63,6 +63,28 @@ protected:
         return status;
     }
 
+    // Runs Game::main with "/resWriter" and args in a process of its own, its
+    // output dropped, which ends with exitWith(main's result). The process's
+    // exit code; -1 when it did not end by exiting.
+    static int mainInChild(std::vector<std::string> args, int (*exitWith)(int status))
+    {
+        args.insert(args.begin(), {"prog", "/resWriter"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            const int status = Game::main(int(argv.size()), argv.data());
+            std::fflush(stdout);
+            _exit(exitWith(status));
+        }
+        int wstatus = 0;
+        if (child < 0 || waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus))
+            return -1;
+        return WEXITSTATUS(wstatus);
+    }
+
     std::vector<std::string> names(const std::string& pack) const
     {
         PackReader reader;
@@ -212,25 +234,8 @@ TEST_F(ResWriterTest, ProcessExitStatusIsTheLowByte)
         {{"-f=" + path("none.bin"), "-a=" + path("list.txt")}, 201},
         {{}, 0},
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = {"prog", "/resWriter"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        std::fflush(stdout);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            const int status = Game::main(int(argv.size()), argv.data());
-            std::fflush(stdout);
-            _exit(status);
-        }
-        int wstatus = 0;
-        ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-        ASSERT_TRUE(WIFEXITED(wstatus));
-        EXPECT_EQ(WEXITSTATUS(wstatus), c.shellStatus);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(mainInChild(c.args, [](int status) { return status; }), c.shellStatus);
 }
 
 // A listening socket standing for a desktop's service (its display, its
@@ -351,25 +356,15 @@ TEST_F(ResWriterTest, WritingAPackStartsNothingOfSdl)
     put("a.txt", "alpha");
     put("list.txt", "a=" + path("a.txt") + "\n");
     put("p.bin", "");
-    std::vector<std::string> args = {"prog", "/resWriter", "-f=" + path("p.bin"), "-a=" + path("list.txt")};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    std::fflush(stdout);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        const int status = Game::main(int(argv.size()), argv.data());
+    const int code = mainInChild({"-f=" + path("p.bin"), "-a=" + path("list.txt")}, [](int status) {
         using WasInit = uint32_t (*)(uint32_t);
         const auto wasInit = reinterpret_cast<WasInit>(dlsym(RTLD_DEFAULT, "SDL_WasInit"));
-        _exit(status != 0 ? 1 : wasInit == nullptr ? 2 : wasInit(0) != 0 ? 3 : 0);
-    }
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_NE(WEXITSTATUS(wstatus), 1) << "the pack was not written";
-    EXPECT_NE(WEXITSTATUS(wstatus), 2) << "SDL_WasInit not found";
-    EXPECT_NE(WEXITSTATUS(wstatus), 3) << "SDL was started";
+        return status != 0 ? 1 : wasInit == nullptr ? 2 : wasInit(0) != 0 ? 3 : 0;
+    });
+    EXPECT_NE(code, 1) << "the pack was not written";
+    EXPECT_NE(code, 2) << "SDL_WasInit not found";
+    EXPECT_NE(code, 3) << "SDL was started";
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(names("p.bin"), std::vector<std::string>{"a"});
 }
 
