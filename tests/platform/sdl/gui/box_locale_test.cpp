@@ -122,14 +122,20 @@ protected:
     [[noreturn]] static void showAndWatch(const char* latin1Text)
     {
         const LocaleState before;
-        std::atomic<bool> boxDone{false}, changed{false};
+        std::atomic<bool> watching{false}, boxDone{false}, changed{false};
         std::thread watcher([&] {
             while (!boxDone.load()) {
                 if (!before.sameNow())
                     changed.store(true);
+                watching.store(true);
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
+        // SDL forks for the box: only once the watcher is past its start,
+        // which allocates. A fork while it held AddressSanitizer's allocator
+        // lock would leave SDL's child stuck.
+        while (!watching.load())
+            std::this_thread::yield();
         const int answer = Platform::showMessageBox(nullptr, kCaption, latin1Text, true);
         boxDone.store(true);
         watcher.join();
@@ -149,12 +155,15 @@ protected:
             return -1;
         }
         const pid_t shower = fork();
-        if (shower == 0)
+        if (shower == 0) {
+            setpgid(0, 0);  // its own group, SDL's box process with it
             showAndWatch(latin1Text);
+        }
         if (shower < 0) {
             ADD_FAILURE() << "no process for the box";
             return -1;
         }
+        setpgid(shower, shower);  // whichever of the two comes first
         const Window box = windows.waitForWindow(kCaption, kWaitMs);
         int right = -1;
         if (box != 0) {
@@ -170,7 +179,7 @@ protected:
             windows.close(box);
         } else {
             ADD_FAILURE() << "no box came; the display shows " << windows.listing();
-            kill(shower, SIGKILL);
+            kill(-shower, SIGKILL);
         }
         int status = 0;
         waitpid(shower, &status, 0);
