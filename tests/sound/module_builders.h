@@ -152,16 +152,19 @@ inline std::vector<uint8_t> itPackedSilence(uint32_t frames, bool wide)
     return out;
 }
 
-// An Impulse Tracker module in sample mode: one sample of `frames` frames
-// (16-bit when wide, compressed when packed) played on row 0, followed by
-// `data` bytes.
-inline std::vector<uint8_t> itModule(uint32_t frames, bool wide, bool packed, const std::vector<uint8_t>& data)
+// An Impulse Tracker module in sample mode: `samples` sample headers of
+// `frames` frames each (16-bit when wide, compressed when packed), all
+// pointing at the one block `data` that follows; the first is played on row 0.
+inline std::vector<uint8_t> itModule(uint32_t frames, bool wide, bool packed, const std::vector<uint8_t>& data,
+                                     int samples = 1)
 {
+    const uint32_t headers = 194 + 4 * uint32_t(samples + 1);
+    const uint32_t pattern = headers + 80 * uint32_t(samples);
     std::vector<uint8_t> m;
     putText(m, "IMPM", 4);
     putText(m, "it test", 26);
     m.resize(m.size() + 2, 0);
-    for (uint32_t v : {2u, 0u, 1u, 1u, 0x214u, 0x214u, 0u, 0u})
+    for (uint32_t v : {2u, 0u, uint32_t(samples), 1u, 0x214u, 0x214u, 0u, 0u})
         putLe(m, v, 2);
     for (uint8_t v : {128, 48, 6, 125, 128, 0})
         m.push_back(v);
@@ -172,25 +175,28 @@ inline std::vector<uint8_t> itModule(uint32_t frames, bool wide, bool packed, co
     m.resize(m.size() + 64, 64); // full volume
     m.push_back(0);              // orders
     m.push_back(255);
-    putLe(m, 202, 4); // the sample header
-    putLe(m, 282, 4); // the pattern
-    putText(m, "IMPS", 4);
-    m.resize(m.size() + 12, 0);
-    m.push_back(0);
-    m.push_back(64);
-    m.push_back(uint8_t(1 | (wide ? 2 : 0) | (packed ? 8 : 0)));
-    m.push_back(64);
-    putText(m, "square", 26);
-    m.push_back(1); // signed
-    m.push_back(32);
-    putLe(m, frames, 4);
-    putLe(m, 0, 4);
-    putLe(m, 0, 4);
-    putLe(m, 8363, 4);
-    putLe(m, 0, 4);
-    putLe(m, 0, 4);
-    putLe(m, 358, 4); // the data
-    m.resize(m.size() + 4, 0);
+    for (int i = 0; i < samples; ++i)
+        putLe(m, headers + 80 * uint32_t(i), 4);
+    putLe(m, pattern, 4);
+    for (int i = 0; i < samples; ++i) {
+        putText(m, "IMPS", 4);
+        m.resize(m.size() + 12, 0);
+        m.push_back(0);
+        m.push_back(64);
+        m.push_back(uint8_t(1 | (wide ? 2 : 0) | (packed ? 8 : 0)));
+        m.push_back(64);
+        putText(m, "square", 26);
+        m.push_back(1); // signed
+        m.push_back(32);
+        putLe(m, frames, 4);
+        putLe(m, 0, 4);
+        putLe(m, 0, 4);
+        putLe(m, 8363, 4);
+        putLe(m, 0, 4);
+        putLe(m, 0, 4);
+        putLe(m, pattern + 76, 4); // the data
+        m.resize(m.size() + 4, 0);
+    }
     putLe(m, 68, 2); // the pattern: a note on row 0, then empty rows
     putLe(m, 64, 2);
     m.resize(m.size() + 4, 0);
