@@ -3,7 +3,7 @@
 // buffer by its headers. The peak memory of each refused load is held far
 // below what the smallest of those buffers would take.
 #include "engine/sound/sound.h"
-#include "module_builders.h"
+#include "sound_fixtures.h"
 #include "tests/peak_memory.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,13 @@
 // load; the same modules declaring more than their bytes hold are refused.
 #include "engine/sound/module_check.h"
 #include "engine/sound/sound.h"
-#include "module_builders.h"
+#include "module_table.h"
+#include "sound_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <mikmod.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,6 +54,29 @@ TEST_F(ModuleCheckTest, RealModulesPassAndLoad)
     for (const Case& c : cases) {
         EXPECT_TRUE(fits(c.module)) << c.name;
         EXPECT_TRUE(loads(c.module)) << c.name;
+    }
+}
+
+// Every format the check walks, as its tracker lays it out: libmikmod's own
+// loader, reading from memory without the check, takes it as that format;
+// the check passes it and the engine loads it. The same bytes with a sample
+// that declares far more than they hold are refused by both.
+TEST_F(ModuleCheckTest, EveryFormatOfTheTablePassesAndItsLieIsRefused)
+{
+    for (const TableModule& t : kModuleTable) {
+        const std::vector<uint8_t> honest = t.build(false);
+        MODULE* module = Player_LoadMem(reinterpret_cast<const char*>(honest.data()), int(honest.size()), 128, 0);
+        ASSERT_NE(module, nullptr) << t.format << ": " << MikMod_strerror(MikMod_errno);
+        EXPECT_NE(std::string(module->modtype).find(t.type), std::string::npos) << t.format << ": " << module->modtype;
+        EXPECT_GE(module->numpos, 1) << t.format;
+        Player_Free(module);
+        EXPECT_TRUE(fits(honest)) << t.format;
+        EXPECT_TRUE(loads(honest)) << t.format;
+
+        const std::vector<uint8_t> lying = t.build(true);
+        EXPECT_EQ(lying.size(), honest.size()) << t.format << ": only a header may differ";
+        EXPECT_FALSE(fits(lying)) << t.format;
+        EXPECT_FALSE(loads(lying)) << t.format;
     }
 }
 
