@@ -3,6 +3,7 @@
 // buffer by its headers. The peak memory of each refused load is held far
 // below what the smallest of those buffers would take.
 #include "engine/sound/sound.h"
+#include "module_packers.h"
 #include "sound_fixtures.h"
 #include "tests/peak_memory.h"
 
@@ -46,6 +47,9 @@ TEST_F(ModuleBounds, HugeDeclaredSamplesFailCheaply)
         {"669: 200 M frames", module669(200u << 20, 64)},
         // Each sample fits in the bytes; together they hold 150 times more.
         {"IT: 150 samples sharing one block", itModule(48000, false, false, std::vector<uint8_t>(48000, 0), 150)},
+        // The lie inside a packing libmikmod undoes before any loader.
+        {"MMCMP: an XM of 6 samples of 32 M frames", mmcmpPack(xmModule(0x2000000, 6, 0))},
+        {"PowerPacker: an XM of 6 samples of 32 M frames", pp20Pack(xmModule(0x2000000, 6, 0))},
     };
     for (const Case& c : cases) {
         ASSERT_LT(c.module.size(), 64u * 1024) << c.name;

@@ -2,12 +2,14 @@
 // load; the same modules declaring more than their bytes hold are refused.
 #include "engine/sound/module_check.h"
 #include "engine/sound/sound.h"
+#include "module_packers.h"
 #include "module_table.h"
 #include "sound_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <mikmod.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,38 +134,57 @@ TEST_F(ModuleCheckTest, PatternRowsBeyondAnyTrackerAreRefused)
     EXPECT_FALSE(fits(module));
 }
 
-// Before any loader libmikmod unpacks MMCMP and S404 data into a buffer
-// their header sizes; a header promising more than its packing can hold
-// is refused, a believable one is left to libmikmod.
-TEST_F(ModuleCheckTest, PackedHeadersPromisingMoreThanTheirPackingAreRefused)
+// Before any loader libmikmod unpacks MMCMP and PowerPacker data, and the
+// loaders read what that unpacks to: a real module packed either way passes
+// and loads; the same module with a lying sample is refused, as it is
+// unpacked. An MMCMP file of under 1 KB holding an XM that promises 6
+// samples of 32 M frames (384 MiB) went past the check before.
+TEST_F(ModuleCheckTest, PackedModulesAreCheckedAsTheyUnpack)
 {
-    auto mmcmp = [](uint32_t unpacked) {
-        std::vector<uint8_t> m;
-        putText(m, "ziRCONia", 8);
-        putLe(m, 14, 2);
-        putLe(m, 0x1310, 2); // version
-        putLe(m, 1, 2);      // one block
-        putLe(m, unpacked, 4);
-        putLe(m, 24, 4); // the block table
-        putLe(m, 0, 2);
-        putLe(m, 28, 4);
-        m.resize(1024, 0);
-        return m;
+    const std::vector<uint8_t> lyingXm = xmModule(0x2000000, 6, 0);
+    const std::vector<uint8_t> issueCase = mmcmpPack(lyingXm);
+    EXPECT_LT(issueCase.size(), 1024u);
+    EXPECT_FALSE(fits(lyingXm));
+    EXPECT_FALSE(fits(issueCase));
+    EXPECT_FALSE(loads(issueCase));
+    for (const TableModule& t : kModuleTable) {
+        const auto honest = t.build(false);
+        const auto lying = t.build(true);
+        for (auto pack : {mmcmpPack, pp20Pack}) {
+            const char* packer = pack == mmcmpPack ? "MMCMP" : "PP20";
+            EXPECT_TRUE(fits(pack(honest))) << packer << " " << t.format;
+            EXPECT_TRUE(loads(pack(honest))) << packer << " " << t.format;
+            EXPECT_FALSE(fits(pack(lying))) << packer << " " << t.format;
+        }
+    }
+}
+
+// What cannot be unpacked as libmikmod unpacks it is refused, never guessed
+// at: a header promising more than its packing can hold, a block cut short,
+// the packers this does not unpack.
+TEST_F(ModuleCheckTest, PackedDataThatDoesNotUnpackWholeIsRefused)
+{
+    const std::vector<uint8_t> xm = xmModule(3000, 2, 6000);
+    std::vector<uint8_t> claims = mmcmpPack(xm);
+    claims[14] = 0;
+    claims[15] = 0;
+    claims[16] = 0;
+    claims[17] = 0x08; // 128 MiB
+    std::vector<uint8_t> cut = mmcmpPack(xm);
+    cut.resize(cut.size() - 64);
+    std::vector<uint8_t> damaged = pp20Pack(xm);
+    damaged[damaged.size() - 8] ^= 0xFF; // a literal count of the run
+    std::vector<uint8_t> s404(1024, 0), xpk(1024, 0);
+    std::memcpy(s404.data(), "S404", 4);
+    std::memcpy(xpk.data(), "XPKF\0\0\x03\xF8SQSH", 12);
+    const Case cases[] = {
+        {"MMCMP claiming 128 MiB", claims}, {"MMCMP cut short", cut}, {"PowerPacker damaged", damaged},
+        {"StoneCracker", s404},             {"XPK", xpk},
     };
-    auto s404 = [](uint32_t unpacked) {
-        std::vector<uint8_t> m;
-        putText(m, "S404", 4);
-        putBe(m, 0, 4);
-        putBe(m, unpacked, 4);
-        putBe(m, 512, 4);
-        m.resize(1024, 0);
-        return m;
-    };
-    EXPECT_FALSE(fits(mmcmp(0x8000000)));
-    EXPECT_FALSE(fits(s404(0x40000000)));
-    EXPECT_TRUE(fits(mmcmp(16 * 1024)));
-    EXPECT_TRUE(fits(s404(16 * 1024)));
-    EXPECT_FALSE(loads(mmcmp(16 * 1024))) << "nothing real inside";
+    for (const Case& c : cases)
+        EXPECT_FALSE(fits(c.module)) << c.name;
+    EXPECT_TRUE(fits(mmcmpPack(xm))) << "the fixture unpacks";
+    EXPECT_TRUE(fits(pp20Pack(xm))) << "the fixture unpacks";
 }
 
 TEST_F(ModuleCheckTest, DataNoLoaderKnowsIsLeftToTheLibrary)
