@@ -55,8 +55,9 @@ struct SubBlock {
 };
 
 // Writes the sub-blocks of one compressed block, value by value, until they
-// are full or the stream ends them; libmikmod's loop, with its coding.
-void mmcmpDecode(MmcmpBits& bits, uint16_t flags, uint32_t numBits, const uint8_t table[256],
+// are full or the stream ends them; libmikmod's loop, with its coding. False
+// when the stream ended them early, leaving bytes unwritten.
+bool mmcmpDecode(MmcmpBits& bits, uint16_t flags, uint32_t numBits, const uint8_t table[256],
                  const std::vector<SubBlock>& subs, uint8_t* dest)
 {
     const bool wide = flags & kWide;
@@ -78,7 +79,7 @@ void mmcmpDecode(MmcmpBits& bits, uint16_t flags, uint32_t numBits, const uint8_
                 const uint32_t e = bits.get(4);
                 if (e == 0x0F) {
                     if (bits.get(1))
-                        return;
+                        return false;
                     value = 0xFFFF;
                 } else {
                     value = 0xFFF0 + e;
@@ -87,7 +88,7 @@ void mmcmpDecode(MmcmpBits& bits, uint16_t flags, uint32_t numBits, const uint8_
                 const uint32_t e = bits.get(3);
                 if (e == 7) {
                     if (bits.get(1))
-                        return;
+                        return false;
                     value = 0xFF;
                 } else {
                     value = 0xF8 + e;
@@ -118,7 +119,7 @@ void mmcmpDecode(MmcmpBits& bits, uint16_t flags, uint32_t numBits, const uint8_
         }
         if (pos >= subs[i].size) {
             if (++i == subs.size())
-                return;
+                return true;
             at = dest + subs[i].at;
             pos = 0;
         }
@@ -182,10 +183,9 @@ Packing mmcmp(const uint8_t* data, uint64_t n, std::vector<uint8_t>& out)
             if ((!(flags & kWide) && pos + 256 > n) || pos + packed > n)
                 return Packing::Refused;
             MmcmpBits bits{data + pos + entries, data + pos + packed};
-            mmcmpDecode(bits, flags, numBits, data + pos, subs, out.data());
+            if (!mmcmpDecode(bits, flags, numBits, data + pos, subs, out.data()))
+                return Packing::Refused;
         }
-        // A sub-block the stream ends early leaves bytes unwritten; they are
-        // caught below with any that no block covers.
         for (const SubBlock& s : subs)
             for (uint32_t k = s.at; k < s.at + s.size; ++k)
                 if (!written[k]) {

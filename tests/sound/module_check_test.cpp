@@ -161,6 +161,7 @@ TEST_F(ModuleCheckTest, PackedModulesAreCheckedAsTheyUnpack)
 
 // What cannot be unpacked as libmikmod unpacks it is refused, never guessed
 // at: a header promising more than its packing can hold, a block cut short,
+// bytes no block writes (libmikmod's buffer would hold whatever memory held),
 // the packers this does not unpack.
 TEST_F(ModuleCheckTest, PackedDataThatDoesNotUnpackWholeIsRefused)
 {
@@ -172,14 +173,17 @@ TEST_F(ModuleCheckTest, PackedDataThatDoesNotUnpackWholeIsRefused)
     claims[17] = 0x08; // 128 MiB
     std::vector<uint8_t> cut = mmcmpPack(xm);
     cut.resize(cut.size() - 64);
+    std::vector<uint8_t> half = mmcmpPack(xm); // its one sub-block covers half the module
+    const uint32_t halfSize = uint32_t(xm.size() / 2);
+    std::memcpy(&half[52], &halfSize, 4);
     std::vector<uint8_t> damaged = pp20Pack(xm);
     damaged[damaged.size() - 8] ^= 0xFF; // a literal count of the run
     std::vector<uint8_t> s404(1024, 0), xpk(1024, 0);
     std::memcpy(s404.data(), "S404", 4);
     std::memcpy(xpk.data(), "XPKF\0\0\x03\xF8SQSH", 12);
     const Case cases[] = {
-        {"MMCMP claiming 128 MiB", claims}, {"MMCMP cut short", cut}, {"PowerPacker damaged", damaged},
-        {"StoneCracker", s404},             {"XPK", xpk},
+        {"MMCMP claiming 128 MiB", claims},  {"MMCMP cut short", cut}, {"MMCMP leaving bytes unwritten", half},
+        {"PowerPacker damaged", damaged}, {"StoneCracker", s404},  {"XPK", xpk},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(fits(c.module)) << c.name;
