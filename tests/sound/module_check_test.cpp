@@ -1,6 +1,7 @@
 // The module check: real-shaped modules of the main formats pass it and
 // load; the same modules declaring more than their bytes hold are refused.
 #include "engine/sound/module_check.h"
+#include "engine/sound/module_unpack.h"
 #include "engine/sound/sound.h"
 #include "module_packers.h"
 #include "module_table.h"
@@ -152,6 +153,11 @@ TEST_F(ModuleCheckTest, PackedModulesAreCheckedAsTheyUnpack)
         const auto lying = t.build(true);
         for (auto pack : {mmcmpPack, pp20Pack}) {
             const char* packer = pack == mmcmpPack ? "MMCMP" : "PP20";
+            std::vector<uint8_t> unpacked;
+            const std::vector<uint8_t> packed = pack(honest);
+            EXPECT_EQ(ModuleUnpack::unpack(packed.data(), packed.size(), unpacked), ModuleUnpack::Packing::Unpacked)
+                << packer << " " << t.format;
+            EXPECT_TRUE(unpacked == honest) << packer << " " << t.format << ": the bytes libmikmod unpacks";
             EXPECT_TRUE(fits(pack(honest))) << packer << " " << t.format;
             EXPECT_TRUE(loads(pack(honest))) << packer << " " << t.format;
             EXPECT_FALSE(fits(pack(lying))) << packer << " " << t.format;

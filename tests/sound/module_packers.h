@@ -1,5 +1,6 @@
 // Packers for the tests: a module packed as MMCMP (one 8-bit compressed block)
-// and as PowerPacker (one literal run), both streams libmikmod unpacks.
+// and as PowerPacker (literal runs and run-length matches), both streams
+// libmikmod unpacks.
 #pragma once
 #include "module_builders.h"
 
@@ -80,33 +81,76 @@ inline std::vector<uint8_t> mmcmpPack(const std::vector<uint8_t>& plain)
     return m;
 }
 
-// PowerPacker: the whole module as one literal run. The decruncher reads bits
-// from the end of the stream backwards and writes the bytes last first.
+// PowerPacker: runs of a repeated byte as matches of the byte just written,
+// everything else as literal runs. The decruncher reads bits from the end of
+// the stream backwards and writes the module from its last byte to its first.
 inline std::vector<uint8_t> pp20Pack(const std::vector<uint8_t>& plain)
 {
+    const uint8_t efficiency[4] = {9, 10, 12, 13};
     std::vector<int> order; // bits in the order they are read
     auto put = [&](uint32_t value, int count) {
         for (int i = count - 1; i >= 0; --i)
             order.push_back(int((value >> i) & 1));
     };
-    put(0, 1); // a literal run
-    size_t rest = plain.size() - 1;
-    for (; rest >= 3; rest -= 3)
+    // How many bytes before `left` repeat the byte written last.
+    auto run = [&](size_t left) {
+        size_t n = 0;
+        while (left < plain.size() && n < left && plain[left - 1 - n] == plain[left])
+            ++n;
+        return n;
+    };
+    auto match = [&](size_t length) { // of the byte just written: offset 0
+        if (length <= 4) {
+            put(uint32_t(length - 2), 2);
+            put(0, efficiency[length - 2]);
+            return;
+        }
         put(3, 2);
-    put(uint32_t(rest), 2);
-    for (size_t i = plain.size(); i-- > 0;)
-        put(plain[i], 8);
+        put(0, 1); // a 7-bit offset
+        put(0, 7);
+        size_t rest = length - 5;
+        for (; rest >= 7; rest -= 7)
+            put(7, 3);
+        put(uint32_t(rest), 3);
+    };
+    size_t left = plain.size(); // bytes still to write, from the end
+    while (left > 0) {
+        if (run(left) >= 2) {
+            put(1, 1); // a match alone
+            const size_t length = run(left);
+            match(length);
+            left -= length;
+            continue;
+        }
+        put(0, 1); // a literal run, then a match unless it ends the module
+        size_t count = 0;
+        while (left - count > 0 && (count == 0 || run(left - count) < 2))
+            ++count;
+        size_t rest = count - 1;
+        for (; rest >= 3; rest -= 3)
+            put(3, 2);
+        put(uint32_t(rest), 2);
+        for (size_t k = 0; k < count; ++k)
+            put(plain[left - 1 - k], 8);
+        left -= count;
+        if (left > 0) {
+            const size_t length = run(left);
+            match(length);
+            left -= length;
+        }
+    }
     order.resize((order.size() + 31) / 32 * 32, 0); // whole long words
     std::vector<uint8_t> stream(order.size() / 8, 0);
     for (size_t k = 0; k < order.size(); ++k)
         stream[stream.size() - 1 - k / 8] |= uint8_t(order[k] << (k % 8));
     std::vector<uint8_t> m;
     putText(m, "PP20", 4);
-    for (uint8_t e : {9, 10, 12, 13})
-        m.push_back(e);
+    m.insert(m.end(), efficiency, efficiency + 4);
     m.insert(m.end(), stream.begin(), stream.end());
     putBe(m, uint32_t(plain.size()), 3);
     m.push_back(0); // no bits to skip
+    if (m.size() < 256) // libmikmod unpacks nothing shorter
+        m.insert(m.begin() + 8, 256 - m.size(), 0);
     return m;
 }
 
