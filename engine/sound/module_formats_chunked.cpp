@@ -137,7 +137,9 @@ bool walkDsm(ModuleScan& s)
     const int samples = s.le16();
     const int patterns = s.le16();
     const int channels = s.le16();
-    if (orders == 0 || samples == 0 || patterns == 0 || channels == 0)
+    // The song block holds 128 orders; the loader reads as many as the
+    // header counts from that table, and past it into memory it does not own.
+    if (orders == 0 || orders > 128 || samples == 0 || patterns == 0 || channels == 0)
         return false;
     int sample = 0, pattern = 0;
     while (sample < samples || pattern < patterns) {
