@@ -168,7 +168,8 @@ TEST_F(ModuleCheckTest, PackedModulesAreCheckedAsTheyUnpack)
 // What cannot be unpacked as libmikmod unpacks it is refused, never guessed
 // at: a header promising more than its packing can hold, a block cut short,
 // bytes no block writes (libmikmod's buffer would hold whatever memory held),
-// the packers this does not unpack.
+// blocks that decode one stream over and over, the packers this does not
+// unpack.
 TEST_F(ModuleCheckTest, PackedDataThatDoesNotUnpackWholeIsRefused)
 {
     const std::vector<uint8_t> xm = xmModule(3000, 2, 6000);
@@ -182,19 +183,45 @@ TEST_F(ModuleCheckTest, PackedDataThatDoesNotUnpackWholeIsRefused)
     std::vector<uint8_t> half = mmcmpPack(xm); // its one sub-block covers half the module
     const uint32_t halfSize = uint32_t(xm.size() / 2);
     std::memcpy(&half[52], &halfSize, 4);
+    std::vector<uint8_t> shared = mmcmpPack(xm); // 2000 blocks, all the one block
+    const uint32_t table = uint32_t(shared.size()), blocks = 2000;
+    std::memcpy(&shared[12], &blocks, 2);
+    std::memcpy(&shared[18], &table, 4);
+    for (uint32_t b = 0; b < blocks; ++b)
+        putLe(shared, 28, 4);
     std::vector<uint8_t> damaged = pp20Pack(xm);
     damaged[damaged.size() - 8] ^= 0xFF; // a literal count of the run
     std::vector<uint8_t> s404(1024, 0), xpk(1024, 0);
     std::memcpy(s404.data(), "S404", 4);
     std::memcpy(xpk.data(), "XPKF\0\0\x03\xF8SQSH", 12);
     const Case cases[] = {
-        {"MMCMP claiming 128 MiB", claims},  {"MMCMP cut short", cut}, {"MMCMP leaving bytes unwritten", half},
-        {"PowerPacker damaged", damaged}, {"StoneCracker", s404},  {"XPK", xpk},
+        {"MMCMP claiming 128 MiB", claims},
+        {"MMCMP cut short", cut},
+        {"MMCMP leaving bytes unwritten", half},
+        {"MMCMP blocks sharing their stream", shared},
+        {"PowerPacker damaged", damaged},
+        {"StoneCracker", s404},
+        {"XPK", xpk},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(fits(c.module)) << c.name;
     EXPECT_TRUE(fits(mmcmpPack(xm))) << "the fixture unpacks";
     EXPECT_TRUE(fits(pp20Pack(xm))) << "the fixture unpacks";
+}
+
+// Modules the fuzz target found (tests/fuzz/seeds/module_check_fuzz): the
+// check passed them and libmikmod's loader then read past a table of its own
+// and crashed the game. Each kind is refused now.
+TEST_F(ModuleCheckTest, HeadersThatSendTheLoaderPastItsTablesAreRefused)
+{
+    std::vector<uint8_t> dsmOrders = dsmModule(false);
+    dsmOrders[0x38] = 0x02; // 64002 orders for a table of 128
+    dsmOrders[0x39] = 0xFA;
+    const Case cases[] = {
+        {"DSM: 64002 orders", dsmOrders},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(fits(c.module)) << c.name;
 }
 
 TEST_F(ModuleCheckTest, DataNoLoaderKnowsIsLeftToTheLibrary)
