@@ -75,23 +75,17 @@ bool mmcmpDecode(MmcmpBits& bits, uint16_t flags, uint32_t numBits, const uint8_
             const uint32_t newBits = bits.get(fetch) + ((d - command) << fetch);
             if (newBits != numBits) {
                 numBits = newBits & (wide ? 0x0F : 0x07);
-            } else if (wide) {
-                const uint32_t e = bits.get(4);
-                if (e == 0x0F) {
-                    if (bits.get(1))
-                        return false;
-                    value = 0xFFFF;
-                } else {
-                    value = 0xFFF0 + e;
-                }
             } else {
-                const uint32_t e = bits.get(3);
-                if (e == 7) {
+                // The top values: 0xF8 to 0xFF (3 more bits) or 0xFFF0 to
+                // 0xFFFF (4); the very top one, then a set bit, ends the block.
+                const uint32_t escapeBits = wide ? 4 : 3;
+                const uint32_t e = bits.get(escapeBits);
+                if (e == (1u << escapeBits) - 1) {
                     if (bits.get(1))
                         return false;
-                    value = 0xFF;
+                    value = none - 1;
                 } else {
-                    value = 0xF8 + e;
+                    value = none - (1u << escapeBits) + e;
                 }
             }
         } else {
@@ -140,6 +134,10 @@ Packing mmcmp(const uint8_t* data, uint64_t n, std::vector<uint8_t>& out)
     // written by some block.
     std::vector<bool> written(size, false);
     uint64_t covered = 0;
+    // A real file writes each byte once from packed bytes of its own: blocks
+    // that share their packed bytes or write over each other would have this
+    // (and libmikmod) decode the same stream thousands of times.
+    uint64_t packedTotal = 0, unpackedTotal = 0;
     std::vector<SubBlock> subs;
     for (uint32_t b = 0; b < blocks; ++b) {
         uint64_t pos = le32(data + table + 4 * b);
@@ -150,6 +148,9 @@ Packing mmcmp(const uint8_t* data, uint64_t n, std::vector<uint8_t>& out)
         const uint16_t count = le16(head + 12), flags = le16(head + 14), entries = le16(head + 16),
                        numBits = le16(head + 18);
         if (!unpacked || !packed || !count || packed <= entries)
+            return Packing::Refused;
+        packedTotal += packed;
+        if (packedTotal > n)
             return Packing::Refused;
         if ((flags & kCompressed) && numBits >= ((flags & kWide) ? 16u : 8u))
             return Packing::Refused;
@@ -169,7 +170,10 @@ Packing mmcmp(const uint8_t* data, uint64_t n, std::vector<uint8_t>& out)
             if (!(flags & kCompressed) && i && s.at != subs.back().at + subs.back().size)
                 return Packing::Refused;
             subs.push_back(s);
+            unpackedTotal += s.size;
         }
+        if (unpackedTotal > size)
+            return Packing::Refused;
         if (!(flags & kCompressed)) {
             uint64_t total = 0;
             for (const SubBlock& s : subs)
