@@ -19,6 +19,30 @@ inline void putChunk(std::vector<uint8_t>& out, const char* id, const std::vecto
     append(out, body);
 }
 
+// Pattern rows packed as the PC trackers store them: on every eighth row a
+// note in channels 1 and 2, the bytes `cell` gives for (channel, the row's
+// eighth, pattern), and each row ended by a zero byte.
+template <class Cell> std::vector<uint8_t> packedRows(int pattern, Cell cell)
+{
+    std::vector<uint8_t> rows;
+    for (int row = 0; row < 64; ++row) {
+        if (row % 8 == 0)
+            for (int c = 0; c < 2; ++c)
+                append(rows, cell(c, row / 8, pattern));
+        rows.push_back(0);
+    }
+    return rows;
+}
+
+// Packed rows led by their length, the two length bytes counted in.
+inline std::vector<uint8_t> withLength(const std::vector<uint8_t>& rows)
+{
+    std::vector<uint8_t> out;
+    putLe(out, uint32_t(rows.size() + 2), 2);
+    append(out, rows);
+    return out;
+}
+
 // Oktalyzer: 4 channels (one Amiga voice split in two makes 5), 3 samples,
 // 2 patterns of 32 rows.
 inline std::vector<uint8_t> oktModule(bool lying)
@@ -107,20 +131,12 @@ inline std::vector<uint8_t> dsmModule(bool lying)
         append(body, tone(kFixedLengths[i], 32));
         putChunk(chunks, "INST", body, false);
     }
-    for (int p = 0; p < 2; ++p) {
-        std::vector<uint8_t> rows;
-        for (int row = 0; row < 64; ++row) {
-            if (row % 8 == 0)
-                for (int c = 0; c < 2; ++c)
-                    for (uint8_t v : {uint8_t(0xE0 | c), uint8_t(49 + row / 8), uint8_t(1 + (p + c) % 3), uint8_t(64)})
-                        rows.push_back(v); // note, instrument and volume
-            rows.push_back(0);
-        }
-        body.clear();
-        putLe(body, uint32_t(rows.size() + 2), 2);
-        append(body, rows);
-        putChunk(chunks, "PATT", body, false);
-    }
+    for (int p = 0; p < 2; ++p)
+        putChunk(chunks, "PATT", withLength(packedRows(p, [](int c, int step, int pattern) {
+                     // note, instrument and volume
+                     return std::vector<uint8_t>{uint8_t(0xE0 | c), uint8_t(49 + step), uint8_t(1 + (pattern + c) % 3), 64};
+                 })),
+                 false);
     std::vector<uint8_t> m;
     putText(m, "RIFF", 4);
     putLe(m, uint32_t(chunks.size() + 4), 4);
@@ -256,20 +272,11 @@ inline std::vector<uint8_t> medModule(bool lying)
 inline std::vector<uint8_t> gdmModule(bool lying)
 {
     std::vector<std::vector<uint8_t>> patterns;
-    for (int p = 0; p < 2; ++p) {
-        std::vector<uint8_t> rows;
-        for (int row = 0; row < 64; ++row) {
-            if (row % 8 == 0)
-                for (int c = 0; c < 2; ++c)
-                    for (uint8_t v : {uint8_t(0x20 | c), uint8_t(0x41 + row / 8), uint8_t(1 + (p + c) % 3)})
-                        rows.push_back(v); // a note and its sample
-            rows.push_back(0);
-        }
-        std::vector<uint8_t> pattern;
-        putLe(pattern, uint32_t(rows.size() + 2), 2);
-        append(pattern, rows);
-        patterns.push_back(pattern);
-    }
+    for (int p = 0; p < 2; ++p)
+        patterns.push_back(withLength(packedRows(p, [](int c, int step, int pattern) {
+            // a note and its sample
+            return std::vector<uint8_t>{uint8_t(0x20 | c), uint8_t(0x41 + step), uint8_t(1 + (pattern + c) % 3)};
+        })));
     constexpr uint32_t kOrders = 157, kSampleHeads = kOrders + 2, kPatterns = kSampleHeads + 3 * 62;
     const uint32_t sampleData = kPatterns + uint32_t(patterns[0].size() + patterns[1].size());
     std::vector<uint8_t> m;

@@ -12,20 +12,11 @@ namespace sound_test {
 inline std::vector<uint8_t> stxModule(bool lying)
 {
     std::vector<std::vector<uint8_t>> patterns;
-    for (int p = 0; p < 2; ++p) {
-        std::vector<uint8_t> rows;
-        for (int row = 0; row < 64; ++row) {
-            if (row % 8 == 0)
-                for (int c = 0; c < 2; ++c)
-                    for (uint8_t v : {uint8_t(0x60 | c), uint8_t(0x40 + row / 8), uint8_t(1 + (p + c) % 3), uint8_t(48)})
-                        rows.push_back(v); // note, instrument and volume
-            rows.push_back(0);
-        }
-        std::vector<uint8_t> pattern;
-        putLe(pattern, uint32_t(rows.size() + 2), 2);
-        append(pattern, rows);
-        patterns.push_back(pattern);
-    }
+    for (int p = 0; p < 2; ++p)
+        patterns.push_back(withLength(packedRows(p, [](int c, int step, int pattern) {
+            // note, instrument and volume
+            return std::vector<uint8_t>{uint8_t(0x60 | c), uint8_t(0x40 + step), uint8_t(1 + (pattern + c) % 3), 48};
+        })));
     // Paragraphs: header 0-3, sample pointers 4, pattern pointers 5, order
     // list 6-8, sample headers 9, 14 and 19, then patterns and data.
     std::vector<uint32_t> patternAt;
@@ -121,15 +112,11 @@ inline std::vector<uint8_t> imfModule(bool lying)
     order[1] = 1;
     append(m, order);
     for (int p = 0; p < 2; ++p) {
-        std::vector<uint8_t> rows;
-        for (int row = 0; row < 64; ++row) {
-            if (row % 8 == 0)
-                for (int c = 0; c < 2; ++c)
-                    for (uint8_t v : {uint8_t(0x20 | c), uint8_t(0x40 + 0x10 * ((p + c) % 2) + row / 8),
-                                      uint8_t(1 + c)})
-                        rows.push_back(v); // a note and its instrument
-            rows.push_back(0);
-        }
+        const std::vector<uint8_t> rows = packedRows(p, [](int c, int step, int pattern) {
+            // a note (an octave up in every other channel) and its instrument
+            return std::vector<uint8_t>{uint8_t(0x20 | c), uint8_t(0x40 + 0x10 * ((pattern + c) % 2) + step),
+                                        uint8_t(1 + c)};
+        });
         putLe(m, uint32_t(rows.size() + 4), 2);
         putLe(m, 64, 2);
         append(m, rows);
