@@ -172,25 +172,24 @@ TEST_F(ModuleCheckTest, PackedModulesAreCheckedAsTheyUnpack)
 // unpack.
 TEST_F(ModuleCheckTest, PackedDataThatDoesNotUnpackWholeIsRefused)
 {
+    auto setLe = [](std::vector<uint8_t>& m, size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            m[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
     const std::vector<uint8_t> xm = xmModule(3000, 2, 6000);
     std::vector<uint8_t> claims = mmcmpPack(xm);
-    claims[14] = 0;
-    claims[15] = 0;
-    claims[16] = 0;
-    claims[17] = 0x08; // 128 MiB
+    setLe(claims, 14, 0x8000000, 4); // 128 MiB
     std::vector<uint8_t> cut = mmcmpPack(xm);
     cut.resize(cut.size() - 64);
     std::vector<uint8_t> half = mmcmpPack(xm); // its one sub-block covers half the module
-    const uint32_t halfSize = uint32_t(xm.size() / 2);
-    std::memcpy(&half[52], &halfSize, 4);
+    setLe(half, 52, uint32_t(xm.size() / 2), 4);
     std::vector<uint8_t> shared = mmcmpPack(xm); // 2000 blocks, all the one block
-    const uint32_t table = uint32_t(shared.size()), blocks = 2000;
-    std::memcpy(&shared[12], &blocks, 2);
-    std::memcpy(&shared[18], &table, 4);
-    for (uint32_t b = 0; b < blocks; ++b)
+    setLe(shared, 12, 2000, 2);
+    setLe(shared, 18, uint32_t(shared.size()), 4);
+    for (int b = 0; b < 2000; ++b)
         putLe(shared, 28, 4);
     std::vector<uint8_t> damaged = pp20Pack(xm);
-    damaged[damaged.size() - 8] ^= 0xFF; // a literal count of the run
+    damaged[damaged.size() - 8] ^= 0xFF; // bits among the first the decruncher reads
     std::vector<uint8_t> s404(1024, 0), xpk(1024, 0);
     std::memcpy(s404.data(), "S404", 4);
     std::memcpy(xpk.data(), "XPKF\0\0\x03\xF8SQSH", 12);
