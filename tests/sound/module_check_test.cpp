@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <mikmod.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -209,15 +210,22 @@ TEST_F(ModuleCheckTest, PackedDataThatDoesNotUnpackWholeIsRefused)
 }
 
 // Modules the fuzz target found (tests/fuzz/seeds/module_check_fuzz): the
-// check passed them and libmikmod's loader then read past a table of its own
-// and crashed the game. Each kind is refused now.
-TEST_F(ModuleCheckTest, HeadersThatSendTheLoaderPastItsTablesAreRefused)
+// check passed them, and libmikmod's loader then read past a table of its
+// own and crashed the game, or counted notes for minutes. Each kind is
+// refused now.
+TEST_F(ModuleCheckTest, HeadersThatCrashOrHangTheLoaderAreRefused)
 {
     std::vector<uint8_t> dsmOrders = dsmModule(false);
     dsmOrders[0x38] = 0x02; // 64002 orders for a table of 128
     dsmOrders[0x39] = 0xFA;
+    std::vector<uint8_t> imfRate = imfModule(false); // linear slides
+    const char tag[] = "IS10";
+    const size_t firstSample = size_t(std::search(imfRate.begin(), imfRate.end(), tag, tag + 4) - imfRate.begin());
+    ASSERT_LT(firstSample, imfRate.size());
+    imfRate[firstSample - 29] = 0x60; // the top byte of its rate: 1.6 GHz
     const Case cases[] = {
         {"DSM: 64002 orders", dsmOrders},
+        {"IMF: a sample rate past any note", imfRate},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(fits(c.module)) << c.name;
