@@ -278,7 +278,10 @@ bool walkMed(ModuleScan& s)
     for (int t = 0; t < samples; ++t) {
         if (!sampleAt[t])
             continue;
-        s.seek(sampleAt[t]);
+        // Where no seek reaches, the loader reads the sample from wherever
+        // the expansion's per-sample reads left it.
+        if (!s.seek(sampleAt[t]))
+            return false;
         const uint32_t length = s.be32();
         if (s.be16() != 0 || s.ended())
             return false; // synthetic instruments are not loaded
