@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -209,12 +212,23 @@ TEST_F(ModuleCheckTest, PackedDataThatDoesNotUnpackWholeIsRefused)
     EXPECT_TRUE(fits(pp20Pack(xm))) << "the fixture unpacks";
 }
 
-// Modules the fuzz target found (tests/fuzz/seeds/module_check_fuzz): the
-// check passed them, and libmikmod's loader then read past a table of its
-// own and crashed the game, or counted notes for minutes. Each kind is
-// refused now.
-TEST_F(ModuleCheckTest, HeadersThatCrashOrHangTheLoaderAreRefused)
+// Modules the fuzz target found, kept in tests/fuzz/seeds/module_check_fuzz:
+// the check passed them, and libmikmod's loader then read past a table of
+// its own and crashed the game, counted notes for minutes, or read a sample's
+// length from where other reads had left it and asked for 64 MiB. Each is
+// refused now, and so is the kind of the first two in a module of the table.
+TEST_F(ModuleCheckTest, WhatTheFuzzTargetFoundIsRefused)
 {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TM_FUZZ_SEEDS "module_check_fuzz")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> module((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(module.empty()) << entry.path();
+        EXPECT_FALSE(fits(module)) << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 3);
+
     std::vector<uint8_t> dsmOrders = dsmModule(false);
     dsmOrders[0x38] = 0x02; // 64002 orders for a table of 128
     dsmOrders[0x39] = 0xFA;
