@@ -4,34 +4,16 @@
 #include "engine/graphics/font.h"
 #include "engine/graphics/image.h"
 #include "tests/graphics/crafted_fonts.h"
+#include "tests/graphics/font_measure.h"
 #include "tests/peak_memory.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-const char kSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::string fileBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Size { int w, h; };
-
-Size measure(Font& f, const char* text)
-{
-    Size s{-1, -1};
-    f.measureText(text, &s.w, &s.h);
-    return s;
-}
+using namespace font_measure;
 
 // The face's bytes with its units per em set to 16: every glyph then scales
 // to 128 times its size, as a damaged or hostile face can ask.

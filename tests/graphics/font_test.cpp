@@ -2,36 +2,19 @@
 // gradient, hollow outline, Latin-1 against UTF-8, and 1-bit bitmap faces.
 #include "engine/graphics/font.h"
 #include "engine/graphics/image.h"
+#include "tests/graphics/font_measure.h"
 #include "tests/graphics/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-const char kSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using namespace font_measure;
+
 const char kBold[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-std::string fileBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Size { int w, h; };
-
-Size measure(Font& f, const char* text)
-{
-    Size s{-1, -1};
-    f.measureText(text, &s.w, &s.h);
-    return s;
-}
 
 uint8_t alphaAt(const Image& img, int x, int y) { return uint8_t(img.pixels()[y * img.width() + x] >> 24); }
 
