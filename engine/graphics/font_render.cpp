@@ -23,9 +23,10 @@ constexpr int kMinBoundSize = 4;
 // character of its longest line, or taller than that for every line, with room
 // besides for one glyph reaching as far as a glyph may: however its face
 // places glyphs that each pass, a text's picture grows by a few sizes a
-// character. Real texts stay within 5 a character (the widest: a face whose
-// default glyph is an empty 4.6 sizes) and 4 a line (a bitmap face's smallest
-// strike three times the size asked).
+// character. Real texts stay within 4.6 sizes a character (a face whose
+// default glyph is an empty 4.6 sizes wide) but for a glyph like U+FDFD (7.9),
+// and within 4 a line (a bitmap face whose one strike is thrice the size
+// asked) but for a cursor face's tall symbols.
 constexpr int kMaxTextScale = 6;
 
 // The code point of the sequence at index in a text of length n; see Font::decodeUtf8.
