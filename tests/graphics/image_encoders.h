@@ -71,6 +71,7 @@ struct JpegCoding {
     bool arithmetic = false;            // arithmetic coding instead of Huffman
     bool fullChroma = false;            // colour kept at full resolution (4:4:4)
     size_t padding = 0;                 // bytes of a comment segment, to make the file larger
+    unsigned restartInterval = 0;       // MCUs between restart markers (0: none)
 };
 
 // A JPEG of width x height pixels of `components` samples each (1 gray, 3 RGB,
@@ -92,6 +93,7 @@ inline std::string encodeJpegRows(int width, int height, int components,
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, coding.quality, TRUE);
     cinfo.arith_code = coding.arithmetic;
+    cinfo.restart_interval = coding.restartInterval;
     if (coding.fullChroma)
         for (int c = 0; c < cinfo.num_components; ++c)
             cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
@@ -129,6 +131,16 @@ inline std::string encodeJpeg(int width, int height, int components, const std::
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < components; ++c)
                 *row++ = uint8_t(sample[size_t(c)] + (x * 3) % 7);
+    }, coding);
+}
+
+// A picture with the grain of a photo, grey or colour: its scans hold data
+// in proportion to its size.
+inline std::string encodeGrainyJpeg(int width, int height, int components, const JpegCoding& coding)
+{
+    return encodeJpegRows(width, height, components, [&](int y, uint8_t* row) {
+        for (int x = 0; x < width * components; ++x)
+            row[x] = uint8_t(((uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u)) % 61 + 90);
     }, coding);
 }
 
