@@ -14,58 +14,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int elapsedMs(Clock::time_point since)
-{
-    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
-
-TEST_F(ServiceTest, IdleConnectionsOfOneAddressDoNotShutOthersOut)
-{
-    // Idle connections are kept ten seconds here: players answered well
-    // before that were not waiting for them to go.
-    stop();
-    ServerLimits limits;
-    limits.firstBytesTime = limits.headTime = limits.requestTime = std::chrono::milliseconds(10000);
-    start(defaults(), limits);
-    auto attack = Clock::now();
-    std::vector<std::unique_ptr<Loopback::Connection>> idle;
-    for (int i = 0; i < 200; ++i)
-        idle.push_back(std::make_unique<Loopback::Connection>("127.0.0.9", port_, true));
-    for (const char* player : {"127.0.0.2", "127.0.0.3", "127.0.0.2"}) {
-        auto start = Clock::now();
-        std::string answer =
-            Loopback::exchange(player, port_, GameSide::post(host_, "do=tmService&mode=rank&from=1"), 3000);
-        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << player << ": " << answer;
-        EXPECT_LT(elapsedMs(start), 500) << player;
-    }
-    // Answered while the idle connections still stand, well within their time.
-    EXPECT_LT(elapsedMs(attack), int(limits.requestTime.count()) / 2);
-}
-
-TEST_F(ServiceTest, RequestDribbledAByteAtATimeIsCutAtItsTime)
-{
-    Loopback::Connection slow("127.0.0.4", port_);
-    ASSERT_TRUE(slow.open());
-    const std::string request = GameSide::post(host_, "do=tmService&mode=rank&from=1");
-    auto start = Clock::now();
-    size_t sent = 0;
-    while (sent < request.size() && slow.send(request.substr(sent, 1))) {
-        ++sent;
-        slow.readAll(100);
-        if (slow.closedByPeer())
-            break;
-    }
-    // Cut at the request time (a second here), long before the whole request
-    // would have come a byte every tenth of a second; the bound on the time
-    // is wide, the count of bytes sent is what tells.
-    EXPECT_TRUE(slow.closedByPeer());
-    EXPECT_LT(elapsedMs(start), 5 * int(kRequestTime.count()));
-    EXPECT_LT(sent, request.size());
-    EXPECT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
-}
-
 using Connections = std::vector<std::unique_ptr<Loopback::Connection>>;
 
 // Whether the service closes the connection within a few seconds (it does so
@@ -73,6 +21,48 @@ using Connections = std::vector<std::unique_ptr<Loopback::Connection>>;
 bool closedByService(Loopback::Connection& connection)
 {
     return connection.readAll(5000).empty() && connection.closedByPeer();
+}
+
+TEST_F(DrivenServiceTest, IdleConnectionsOfOneAddressDoNotShutOthersOut)
+{
+    // Two hundred idle connections from one address: it holds its sixteen,
+    // the rest are closed at once, and players of other addresses are
+    // answered while those sixteen stand, no deadline having passed.
+    Connections idle;
+    for (int i = 0; i < 200; ++i)
+        idle.push_back(std::make_unique<Loopback::Connection>("127.0.0.9", port_, true));
+    for (const char* player : {"127.0.0.2", "127.0.0.3", "127.0.0.2"}) {
+        std::string answer = Loopback::exchange(player, port_, GameSide::post(host_, "do=tmService&mode=rank&from=1"));
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << player << ": " << answer;
+    }
+    size_t standing = 0;
+    for (auto& connection : idle)
+        standing += connection->quiet();
+    EXPECT_EQ(standing, size_t(ServerLimits().connectionsPerAddress));
+}
+
+TEST_F(DrivenServiceTest, RequestDribbledAByteAtATimeIsCutAtItsTime)
+{
+    // A byte every tenth of a second does not put the deadline of the head off.
+    Loopback::Connection slow("127.0.0.4", port_);
+    ASSERT_TRUE(slow.open());
+    const std::string request = GameSide::post(host_, "do=tmService&mode=rank&from=1");
+    const auto headTime = ServerLimits().headTime;
+    size_t sent = 0;
+    ASSERT_TRUE(slow.send(request.substr(sent++, 1)));
+    // Answered after it: the service has taken the connection in, and its first byte.
+    ASSERT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
+    for (auto at = std::chrono::milliseconds(0); at < headTime - std::chrono::milliseconds(100);
+         at += std::chrono::milliseconds(100)) {
+        clock_.advance(std::chrono::milliseconds(100));
+        ASSERT_TRUE(slow.send(request.substr(sent++, 1)));
+    }
+    EXPECT_TRUE(slow.quiet()) << "cut before its time";
+    clock_.advance(std::chrono::milliseconds(200));
+    EXPECT_TRUE(slow.send(request.substr(sent++, 1)));
+    EXPECT_TRUE(closedByService(slow));
+    EXPECT_LT(sent, request.find("\r\n\r\n"));
+    EXPECT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
 }
 
 TEST_F(DrivenServiceTest, AtTheConnectionLimitTheOldestUnfinishedConnectionMakesRoom)
