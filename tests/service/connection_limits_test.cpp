@@ -2,6 +2,8 @@
 // then, are limited per address, cut at their deadlines, and at the limit of
 // connections in all the oldest unfinished one makes room, so that other
 // players are still answered at once.
+#include "crowd.h"
+#include "database_lock.h"
 #include "loopback_client.h"
 #include "service_fixture.h"
 #include "service/access_log.h"
@@ -124,6 +126,41 @@ TEST_F(DrivenServiceTest, UnfinishedRequestsAreCutAtTheirDeadlines)
         for (Loopback::Connection* standing : step.standing)
             EXPECT_TRUE(standing->quiet()) << step.at.count() << " ms";
     }
+}
+
+TEST_F(DrivenServiceTest, AtTheConnectionLimitAWaitingRequestOfTheBusiestAddressMakesRoom)
+{
+    // Every place taken by a whole request -- sign-ups that end their
+    // sending side, held up by another program's write on the database --
+    // from three addresses, sixteen of them from the busiest.
+    DatabaseLock lock(dir_.file("service.db"));
+    ASSERT_TRUE(lock.held());
+    Crowd flood(port_);
+    for (unsigned i = 0; i < kConnections; ++i) {
+        GameSide::Player player{"room" + std::to_string(i), "pw", 0, 0, 1000, 10, 2};
+        flood.send("127.0.0." + std::to_string(11 + i / 16), GameSide::post(host_, GameSide::uploadBody(player)), true);
+    }
+    // Their requests are in before the player comes (on a loaded machine
+    // some may still be coming, and a connection still sending makes room
+    // instead: the player is answered either way).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string answer = Loopback::exchange("127.0.0.2", port_, GameSide::post(host_, "do=tmService&mode=rank&from=1"));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+    lock.release();
+    flood.readAll();
+    // What made room was answered "try again later", its work not done;
+    // every other sign-up went through, its "ok" whole.
+    stop();
+    PlayerStore store;
+    ASSERT_TRUE(store.open(dir_.file("service.db")));
+    size_t stored = 0;
+    for (unsigned i = 0; i < kConnections; ++i) {
+        PlayerRow row;
+        bool kept = store.find(PlayerStore::nicknameKey("room" + std::to_string(i)), row) == PlayerStore::Lookup::Found;
+        stored += kept;
+        EXPECT_EQ(kept, GameSide::statusIn(flood.answer(i)) == "ok") << i << ": " << flood.bytes(i);
+    }
+    EXPECT_GT(stored, size_t(kConnections / 2));
 }
 
 // Out of descriptors, the service cannot take the connections waiting: it

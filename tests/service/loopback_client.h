@@ -78,8 +78,23 @@ public:
         }
         return all;
     }
-    // Whether the last readAll ended because the service closed the connection.
+    // Whether the last read ended because the service closed the connection.
     bool closedByPeer() const { return closedByPeer_; }
+    // Reads what has arrived, without waiting; appended to bytes.
+    void readAvailable(std::string& bytes)
+    {
+        char chunk[4096];
+        while (fd_ >= 0 && !closedByPeer_) {
+            ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                return;
+            if (n <= 0)
+                closedByPeer_ = true;
+            else
+                bytes.append(chunk, size_t(n));
+        }
+    }
+    int fd() const { return fd_; }
 
 private:
     int fd_ = -1;
