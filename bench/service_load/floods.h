@@ -9,6 +9,7 @@
 #include "statistics.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class TempDir;
@@ -21,7 +22,7 @@ struct Served {
     size_t served = 0;    // with the answer the game expects ("ok", "empty", a ranking)
     size_t tryLater = 0;  // "setError": the game says "try again later"
     size_t noAnswer = 0;  // closed without an answer, or none within 10 s
-    size_t other = 0;     // any other answer (a save answered "dataError" was taken out of its order)
+    std::map<std::string, size_t> other; // any other answer, by its status
     Latencies latency;    // of the served ones
 };
 
