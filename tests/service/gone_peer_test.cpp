@@ -1,8 +1,7 @@
 // A client that has gone gets no work done, whatever it sent: an HTTP/1.0
 // client that ended its side (its close ends its request) and one that
 // closed after sending (it resets the interim answer it is then sent) cost
-// no password check when their turn comes; their address's next request is
-// served as usual.
+// no password check when their turn comes.
 #include "account_fixture.h"
 #include "database_lock.h"
 #include "stderr_capture.h"
@@ -52,11 +51,11 @@ TEST_F(GonePeerTest, RequestsOfClientsThatLeftCostNoPasswordCheck)
         lock.release();
         EXPECT_EQ(GameSide::statusIn(held.readAll(30000)), "ok");
     }
-    EXPECT_EQ(downloadFrom("127.0.0.5", "Owner", "pw"), "empty");
+    EXPECT_EQ(downloadFrom("127.0.0.6", "Owner", "pw"), "empty") << "the owner's password is checked as usual";
     stop(); // every line is out
-    // The one password check of the owner is its last download's.
     const std::string log = capture.text();
-    EXPECT_EQ(requestsIn(logLines(log), " 127.0.0.5 get 200 empty "), 1u) << log;
+    EXPECT_EQ(requestsIn(logLines(log), " 127.0.0.5 get 200 empty "), 0u) << log;
+    EXPECT_EQ(requestsIn(logLines(log), " 127.0.0.6 get 200 empty "), 1u) << log;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,6 +58,15 @@ public:
     bool send(const std::string& bytes)
     {
         return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // Sends bytes and ends the sending side in the same segment: the end
+    // reaches the service with the request, never after it has read it.
+    bool sendAndEnd(const std::string& bytes)
+    {
+        int one = 1;
+        bool sent = fd_ >= 0 && ::setsockopt(fd_, IPPROTO_TCP, TCP_CORK, &one, sizeof one) == 0 && send(bytes);
+        halfClose();
+        return sent;
     }
     // Reads until the service closes or timeoutMs pass; what arrived.
     std::string readAll(int timeoutMs)

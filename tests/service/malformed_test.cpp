@@ -227,8 +227,7 @@ TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnsweredOverHttp11AndRefused
     std::string request = GameSide::post(host_, "do=tmService&mode=rank&from=1");
     request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
     Loopback::Connection old("127.0.0.3", port_);
-    ASSERT_TRUE(old.send(request));
-    old.halfClose();
+    ASSERT_TRUE(old.sendAndEnd(request));
     const std::string answer = old.readAll(5000);
     EXPECT_EQ(answer.find(" 100 "), std::string::npos) << answer;
     EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer;
