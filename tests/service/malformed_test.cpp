@@ -222,7 +222,7 @@ TEST_F(ServiceTest, ContentLengthIsReadAsHttpAllowsAndTheRestRefusedWithOneFrame
     EXPECT_NE(statusOf(body), "(unparsed)");
 }
 
-TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnswered)
+TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnsweredOverHttp11AndRefusedOverHttp10)
 {
     const GameSide::Player kim{"Kim", "kimchi", 0, 0, 1000, 200, 2};
     struct Case {
@@ -252,16 +252,16 @@ TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnswered)
                                                                                       : status;
         EXPECT_EQ(got, expected) << c.what;
     }
-    // An HTTP/1.0 client is never sent an interim answer: its request is
-    // simply served.
+    // An HTTP/1.0 request ends with its connection: one whose client ended
+    // its side is over, refused without its work, and never sent an interim answer.
     std::string request = GameSide::post(host_, "do=tmService&mode=rank&from=1");
     request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
     Loopback::Connection old("127.0.0.3", port_);
-    ASSERT_TRUE(old.send(request));
-    old.halfClose();
+    ASSERT_TRUE(old.sendAndEnd(request));
     const std::string answer = old.readAll(5000);
     EXPECT_EQ(answer.find(" 100 "), std::string::npos) << answer;
-    EXPECT_NE(answer.find(" 200 OK\r\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer;
+    EXPECT_EQ(GameSide::statusIn(answer), "dataError");
 }
 
 } // namespace
