@@ -124,7 +124,7 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
     jpeg_create_decompress(&cinfo);
     if (fromFile) {
         file = std::fopen(source, "rb");
-        if (!file || !countJpegFile(file, whole))
+        if (!file || !feedFile(file, whole))
             longjmp(error.jump, 1);
         jpeg_stdio_src(&cinfo, file);
     } else {

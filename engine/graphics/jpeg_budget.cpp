@@ -237,15 +237,3 @@ void jpegBudgetCheck(j_decompress_ptr cinfo)
     if (std::min(passes, budget.pixels) > paid || passes > passesPaid(bytes))
         fail();
 }
-
-bool countJpegFile(FILE* file, JpegStreamCounter& counter)
-{
-    const long start = std::ftell(file);
-    if (start < 0)
-        return false;
-    uint8_t chunk[16384];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        counter.feed(chunk, n);
-    return !std::ferror(file) && std::fseek(file, start, SEEK_SET) == 0;
-}

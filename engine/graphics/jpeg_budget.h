@@ -71,5 +71,3 @@ void jpegBudgetInstall(j_decompress_ptr cinfo, JpegBudget& budget, void (*fail)(
 bool jpegBudgetPrice(j_decompress_ptr cinfo, const JpegStreamCounter& whole);
 // Checks the read so far, as the progress monitor does; for its last rows.
 void jpegBudgetCheck(j_decompress_ptr cinfo);
-// The count of a whole file, its position kept; false when it cannot be read.
-bool countJpegFile(FILE* file, JpegStreamCounter& counter);

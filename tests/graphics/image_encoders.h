@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -60,6 +61,57 @@ inline std::string encodePng(const PngPicture& pic)
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A number as PNG writes it: four bytes, big-endian.
+inline std::string pngNumber(uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+}
+
+// A PNG chunk as it stands in a file: length, type, data and the CRC of type
+// and data (one more than that when badCrc is set).
+inline std::string pngChunk(const std::string& type, const std::string& data, bool badCrc = false)
+{
+    const std::string body = type + data;
+    const auto crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+    return pngNumber(uint32_t(data.size())) + body + pngNumber(crc + (badCrc ? 1 : 0));
+}
+
+inline const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+inline const std::string kPngEnd = pngChunk("IEND", "");
+
+// The signature and header of a w x h picture, and for a palette picture a
+// grey palette of 256 colours: what comes before its image data.
+inline std::string pngStart(uint32_t w, uint32_t h, int depth, int colourType, bool interlaced)
+{
+    std::string start = kPngSignature + pngChunk("IHDR", pngNumber(w) + pngNumber(h) +
+                                                           std::string{char(depth), char(colourType), 0, 0,
+                                                                       char(interlaced ? 1 : 0)});
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        std::string grey;
+        for (int i = 0; i < 256; ++i)
+            grey += std::string(3, char(i));
+        start += pngChunk("PLTE", grey);
+    }
+    return start;
+}
+
+// Bytes deflated into a zlib stream at the given level, with zlib's largest
+// working memory (its best ratio).
+inline std::string zlibOf(const std::string& raw, int level = 9)
+{
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(raw.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = uInt(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
     return out;
 }
 
