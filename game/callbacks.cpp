@@ -77,8 +77,19 @@ void frameCallback(int32_t deltaMs)
     frame(ctx);
 }
 
-void exitCallback() { finishAndSave(context()); }
+void exitCallback()
+{
+    GameContext& ctx = context();
+    finishAndSave(ctx);
+    // The last save of the run: a player not told yet learns now that this
+    // run's progress is lost and where the save lies. The box only informs;
+    // nothing is left to save, and answering it ends the program.
+    tellSaveTrouble(ctx);
+}
 
+// A save that fails here is told on the first frame once the window is back
+// (no frame runs while it is inactive): a box now would stand over whatever
+// the player turned to, and take the focus the player just gave away.
 void activationCallback(bool inactive)
 {
     GameContext& ctx = context();

@@ -14,10 +14,12 @@ int initCallback();
 // The run loop's frame callback: a new key-answer cache, the joystick's
 // repeat counters advanced by deltaMs, then one frame of the game.
 void frameCallback(int32_t deltaMs);
-// The run loop's exit callback: the game is finished and saved.
+// The run loop's exit callback: the game is finished and saved, and a save
+// of the run that could not be written is told if it was not yet.
 void exitCallback();
 // The window procedure's activation callback: losing focus during play saves
-// and pauses to the menu; the play-time clock stands still while inactive.
+// and pauses to the menu; the play-time clock stands still while inactive. A
+// save that fails then is told once the window is back.
 void activationCallback(bool inactive);
 
 // Start-up: linear filtering, one white light, the first screen, the save

@@ -44,14 +44,19 @@ bool backPressed(GameContext& ctx)
 }
 
 // The download of a first run, awaited here until it ends, Back is pressed
-// or the wait runs out.
+// or the wait runs out; a service that never answered is said so.
 void downloadNow(GameContext& ctx)
 {
     ctx.gameState.lastRequestTime = 0;  // the spacing lets it go at once
     Timer wait;
     bool running = downloadFirstSave(ctx, true);
-    while (running && !backPressed(ctx) && wait.elapsedMs() <= kDownloadWaitMs)
+    while (running && !backPressed(ctx)) {
+        if (wait.elapsedMs() > kDownloadWaitMs) {
+            abandonDownload(ctx);
+            return;
+        }
         running = downloadFirstSave(ctx, false);
+    }
 }
 
 } // namespace

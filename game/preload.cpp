@@ -145,57 +145,63 @@ bool renderMenuTexts(GameContext& ctx)
     return true;
 }
 
-// One step of the preload; false when its loading failed.
-bool runStep(GameContext& ctx, int32_t step)
+// What became of a step: done, a picture of the theme pack missing or not
+// decoding (the pack's fault), or another failure.
+enum class Step { Done, ThemeFailed, Failed };
+
+Step picture(bool loaded) { return loaded ? Step::Done : Step::ThemeFailed; }
+
+// One step of the preload.
+Step runStep(GameContext& ctx, int32_t step)
 {
     switch (step) {
     case 0:
-        return loadSlot(ctx, TextureSlot::BgGameover, background("bgGameover"), kJpeg) &&
-               loadSlot(ctx, TextureSlot::Border, "border50x50", kPng);
+        return picture(loadSlot(ctx, TextureSlot::BgGameover, background("bgGameover"), kJpeg) &&
+                       loadSlot(ctx, TextureSlot::Border, "border50x50", kPng));
     case 1:
         if (!loadSlot(ctx, TextureSlot::BgLogo, background("bgLogo"), kJpeg))
-            return false;
+            return Step::ThemeFailed;
         slot(ctx, TextureSlot::BgLogo).upload();  // shown while the rest loads
-        return true;
+        return Step::Done;
     case 2:
-        return loadSlot(ctx, TextureSlot::Icons, "icons", kJpeg);
+        return picture(loadSlot(ctx, TextureSlot::Icons, "icons", kJpeg));
     case 3:
-        return renderMenuTexts(ctx);
+        return renderMenuTexts(ctx) ? Step::Done : Step::Failed;
     case 4:
         for (int n = 1; n <= 5; ++n) {
             char key[16];
             std::snprintf(key, sizeof key, "e0%d", n);
             if (!loadSlot(ctx, valueOf(TextureSlot::Popup) - 1 + n, key, kPng))
-                return false;
+                return Step::ThemeFailed;
         }
-        return true;
+        return Step::Done;
     case 5:
-        return loadSlot(ctx, TextureSlot::GameOverText, "gameoverText", kPng);
+        return picture(loadSlot(ctx, TextureSlot::GameOverText, "gameoverText", kPng));
     case 6:
-        return loadSlot(ctx, TextureSlot::BgAchiev, background("bgAchiev"), kJpeg);
+        return picture(loadSlot(ctx, TextureSlot::BgAchiev, background("bgAchiev"), kJpeg));
     case 7:
     case 8:
-        return loadSlot(ctx, TextureSlot::BgHelp, background("bgHelp"), kJpeg);
+        return picture(loadSlot(ctx, TextureSlot::BgHelp, background("bgHelp"), kJpeg));
     case 9:
-        return loadSlot(ctx, TextureSlot::BgMini, background("bgMini"), kJpeg);
+        return picture(loadSlot(ctx, TextureSlot::BgMini, background("bgMini"), kJpeg));
     case 10:
-        return loadSlot(ctx, TextureSlot::BgNormal, background("bgNormal"), kJpeg);
+        return picture(loadSlot(ctx, TextureSlot::BgNormal, background("bgNormal"), kJpeg));
     case 11:
-        return loadSlot(ctx, TextureSlot::BgScores, background("bgScores"), kJpeg);
+        return picture(loadSlot(ctx, TextureSlot::BgScores, background("bgScores"), kJpeg));
     case 12:
-        return loadSlot(ctx, TextureSlot::BgStats, background("bgStats"), kJpeg);
+        return picture(loadSlot(ctx, TextureSlot::BgStats, background("bgStats"), kJpeg));
     case 13:
-        return loadSlot(ctx, TextureSlot::BgThemes, background("bgThemes"), kJpeg);
+        return picture(loadSlot(ctx, TextureSlot::BgThemes, background("bgThemes"), kJpeg));
     case 14:
-        return loadSlot(ctx, TextureSlot::BgTitle, background("bgTitle"), kJpeg);
+        return picture(loadSlot(ctx, TextureSlot::BgTitle, background("bgTitle"), kJpeg));
     case 17:
-        return loadSlot(ctx, TextureSlot::RunningCharacter, "animCharac", kPng);
+        return picture(loadSlot(ctx, TextureSlot::RunningCharacter, "animCharac", kPng));
     case 18:
         for (int i = 0; i < valueOf(TextureSlot::ScratchText); ++i)
             slot(ctx, i).upload();
-        return true;
+        return Step::Done;
     default:
-        return true;
+        return Step::Done;
     }
 }
 
@@ -204,16 +210,16 @@ bool runStep(GameContext& ctx, int32_t step)
 // is a pack that fails as a whole. Theme 1 takes its place and the preload
 // starts again from step 0, so that no picture of the failed theme stays.
 // Theme 1 has nothing to give way to: its failure is the caller's to report.
-bool runStepInOneTheme(GameContext& ctx)
+Step runStepInOneTheme(GameContext& ctx)
 {
     const int theme = themeNumber(ctx);
-    const bool ok = runStep(ctx, ctx.preloadStep);
+    const Step result = runStep(ctx, ctx.preloadStep);
     if (theme == 1 || App::quitting())
-        return ok;
+        return result;
     // A picture that could not be read has given way already, box included.
     const bool gaveWay = themeNumber(ctx) != theme;
-    if (ok && !gaveWay)
-        return true;
+    if (result != Step::ThemeFailed && !gaveWay)
+        return result;
     if (!gaveWay) {
         giveWayToThemeOne(ctx);
         loadThemeResource(ctx, "", true);
@@ -239,16 +245,26 @@ int32_t preload(GameContext& ctx, bool restart, bool query)
         if (!loadCommon(ctx, stage, failed))
             return 0;
     }
-    if (!failed && ctx.preloadStep >= 0 && ctx.preloadStep < kPreloadSteps)
-        failed = !runStepInOneTheme(ctx);
+    if (!failed && ctx.preloadStep >= 0 && ctx.preloadStep < kPreloadSteps) {
+        const Step result = runStepInOneTheme(ctx);
+        if (result == Step::ThemeFailed) {
+            // Only theme 1 gets here: the box names its file, whatever the step.
+            themeOneFailed(ctx, "packError.firstData");
+            return 0;
+        }
+        failed = result == Step::Failed;
+    }
     if (ctx.preloadStep >= kPreloadSteps)
         ctx.preloadProgress = 100;
     if (failed) {
-        char message[128];
-        int n = std::snprintf(message, sizeof message, "Preload error (S#%d).", int(ctx.preloadStep));
-        if (ctx.preloadStep == 0 && n > 0 && size_t(n) < sizeof message)
-            std::snprintf(message + n, sizeof message - size_t(n), ".. CS=\"%s\"", stage);
-        App::infoBox(message, message);
+        // A run already ending on a pack error has said so in its own box.
+        if (!App::quitting()) {
+            char message[128];
+            int n = std::snprintf(message, sizeof message, "Preload error (S#%d).", int(ctx.preloadStep));
+            if (ctx.preloadStep == 0 && n > 0 && size_t(n) < sizeof message)
+                std::snprintf(message + n, sizeof message - size_t(n), ".. CS=\"%s\"", stage);
+            App::infoBox(message, message);
+        }
         App::quitWithStatus(kPackErrorStatus);
         return 0;
     }
@@ -257,7 +273,8 @@ int32_t preload(GameContext& ctx, bool restart, bool query)
         ctx.preloadProgress = 100 * ctx.preloadStep / kPreloadSteps;
     }
     loadThemeResourceOnce(ctx, "");
-    return ctx.preloadProgress;
+    // Theme 1 with another pack's id delivers its pictures, but the run ends.
+    return App::quitting() ? 0 : ctx.preloadProgress;
 }
 
 bool loadAchievementList(GameContext& ctx, PackReader& pack)

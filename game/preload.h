@@ -15,10 +15,12 @@ constexpr int32_t kPreloadSteps = 19;
 // With query, only returns the progress 0..100. Otherwise, with restart,
 // starts again at step 0; then reads the common pack once per run, performs
 // one step and returns the progress (100 when done). A fatal failure shows
-// "Preload error (S#n)." (for step 0 with the stage of the common load), sets
-// the quit flag with the pack-error exit status and returns 0. A theme other
-// than 1 that fails a step gives way to theme 1, and the preload starts again
-// from step 0 in theme 1.
+// one box, sets the quit flag with the pack-error exit status and returns 0:
+// theme 1 that fails in any way (missing, not a pack, another pack's id, a
+// picture missing or that does not decode) names its file (themeOneFailed);
+// any other failure shows "Preload error (S#n)." (for step 0 with the stage
+// of the common load). A theme other than 1 that fails a step gives way to
+// theme 1, and the preload starts again from step 0 in theme 1.
 int32_t preload(GameContext& ctx, bool restart, bool query);
 
 // Fills the achievement map from the pack's "achievList" (key=value lines,

@@ -23,19 +23,24 @@ std::string rankingBody(uint32_t from, bool normal)
     return body;
 }
 
-// The answer text as the table is read from it: framed, then plain base64.
-void decodeRanking(std::string& answer, std::string& status)
+// The table text of a closed exchange's answer: framed plain base64 in a
+// whole answer of status 200. False when no such answer came: the service
+// was not reached, which says nothing of its ranks.
+bool decodeRanking(std::string& answer, std::string& status)
 {
-    if (!parseServiceResponse(answer, status))
-        return;
+    int httpStatus = 0;
+    if (!readExchangeAnswer(answer, status, httpStatus) || httpStatus != 200)
+        return false;
     fromUrlSafe(status);
     Strings::base64DecodeInPlace(status);  // emptied when it fails
+    return true;
 }
 
 bool searching(const RankingState& s) { return s.requestState == 1 || s.requestState == 2; }
 
-// The request ends without a service to take it: the picture then says that
-// the server cannot be reached, not that it holds no ranks.
+// The request ends without a whole answer of the service (none found, no
+// connection, or an answer that never came whole): the picture then says
+// that the server cannot be reached, not that it holds no ranks.
 void unreached(RankingState& s, bool& rebuild)
 {
     s.requestState = 0;
@@ -67,7 +72,11 @@ void requestStep(GameContext& ctx, RankingState& s, bool& rebuild)
         receiveServiceAnswer(ctx.tcpClient, s.answer);
         return;
     }
-    decodeRanking(s.answer, s.status);
+    if (!decodeRanking(s.answer, s.status)) {
+        s.status.clear();
+        unreached(s, rebuild);
+        return;
+    }
     s.requestState = 0;
     rebuild = true;
 }
@@ -197,7 +206,8 @@ bool requestRanking(GameContext& ctx, bool start, std::string& status, bool norm
         return true;
     }
     status.clear();
-    decodeRanking(answer, status);
+    if (!decodeRanking(answer, status))
+        status.clear();
     return false;
 }
 

@@ -17,7 +17,7 @@ struct RankingState {
     uint32_t total = 0;       // ranked players in the last answer
     bool normal = true;       // false: the mini ranking
     bool noTable = true;      // no table shown (never fetched, searching, empty, unreadable)
-    bool unreachable = false; // the last request found no service to talk to
+    bool unreachable = false; // the last request got no whole answer of the service
     std::string status;       // decoded text of the last answer
     std::string answer;       // the exchange's answer buffer
     Timer animation;          // the searching squares' steps
@@ -45,7 +45,8 @@ bool drawRankingScreen(GameContext& ctx, bool draw);
 
 // The ranking exchange without the screen, from place from on (mini ranking
 // unless normal): true while it runs; when it ends, status holds the decoded
-// table text (empty when undecodable) and the result is false.
+// table text (empty when undecodable or when no whole answer came) and the
+// result is false.
 bool requestRanking(GameContext& ctx, bool start, std::string& status, bool normal, uint32_t from);
 
 // The screen's pictures (title, header, table or its placeholder) made anew

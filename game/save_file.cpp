@@ -1,8 +1,10 @@
-// save_file.cpp -- "save.bin": defaults, the serialiser, the writer, the
-// loader with its tests and the older layout, and the password vault.
+// save_file.cpp -- "save.bin": defaults, the serialiser, the writer with its
+// failures logged and told, the loader with its tests and the older layout,
+// and the password vault.
 #include "game/save_file.h"
 
 #include "engine/core/app.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/soft_alloc.h"
 #include "engine/core/strings.h"
@@ -31,14 +33,29 @@ std::string& saveFolderSetting()
     return folder;
 }
 
-// Set while "save.bin" holds a record this run could not read for want of
-// memory, or a damaged one it could not keep aside: the file is then the
+// Why "save.bin" is held: it holds a record this run could not read for want
+// of memory, or a damaged one it could not keep aside. The file is then the
 // only copy of the player's progress, and nothing of this run may be written
 // over it.
-bool& saveFileHeld()
+enum class Held { No, Unread, Damaged };
+
+Held& saveFileHeld()
 {
-    static bool held = false;
+    static Held held = Held::No;
     return held;
+}
+
+// What the player has to learn of this run's saving: a write failed (its
+// reason logged at the first failure), and whether the box has told it.
+struct SaveTrouble {
+    bool writeFailed = false;
+    bool told = false;
+};
+
+SaveTrouble& saveTrouble()
+{
+    static SaveTrouble trouble;
+    return trouble;
 }
 
 std::string saveFolder()
@@ -58,6 +75,17 @@ void logLine(const std::string& line)
     Log log;
     log.setOutput(probe != nullptr, path.c_str());
     log.write("%s\n", line.c_str());
+}
+
+// The first failed write of the run puts its reason in the log; later ones
+// add nothing, and later writes keep trying.
+void writeFailed(const char* step, int error)
+{
+    if (saveTrouble().writeFailed)
+        return;
+    saveTrouble().writeFailed = true;
+    logLine("\"save.bin\" cannot be written in \"" + saveFolder() + "\": " + step + " failed (" +
+            std::strerror(error) + "). Nothing of this run is saved until a later save succeeds.");
 }
 
 // A file that failed its checks is kept as "save.bin.bad" (the latest one
@@ -236,7 +264,9 @@ std::string saveFilePath() { return saveFolder() + "save.bin"; }
 void setSaveFolder(const std::string& folder)
 {
     saveFolderSetting() = folder;
-    saveFileHeld() = false;  // another folder, another file
+    // Another folder, another file: what this run knew of saving starts again.
+    saveFileHeld() = Held::No;
+    saveTrouble() = SaveTrouble{};
 }
 
 void resetSave(GameContext& ctx)
@@ -300,19 +330,47 @@ void serializeSave(GameContext& ctx, std::string& out, bool urlSafe)
 
 void writeSaveData(const std::string& data)
 {
-    if (data.empty() || saveFileHeld())
+    if (data.empty() || saveFileHeld() != Held::No)
         return;
     // A new file beside the old one, renamed over it once complete: a failed
     // write never leaves a cut or empty save behind.
     const std::string path = saveFilePath();
     const std::string temporary = path + ".new";
     FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
+    if (!file) {
+        writeFailed("creating \"save.bin.new\"", errno);
         return;
-    const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
+    }
+    const char* failedStep = nullptr;
+    int error = 0;
+    if (std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+        failedStep = "writing \"save.bin.new\"";
+        error = errno;
+    }
+    // Buffered bytes meet a full disk only here.
+    if (std::fclose(file) != 0 && !failedStep) {
+        failedStep = "writing \"save.bin.new\"";
+        error = errno;
+    }
+    if (!failedStep && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        failedStep = "replacing \"save.bin\" with \"save.bin.new\"";
+        error = errno;
+    }
+    if (failedStep) {
         std::remove(temporary.c_str());
+        writeFailed(failedStep, error);
+    }
+}
+
+void tellSaveTrouble(GameContext& ctx)
+{
+    SaveTrouble& trouble = saveTrouble();
+    const bool damagedHeld = saveFileHeld() == Held::Damaged;
+    if (trouble.told || !(trouble.writeFailed || damagedHeld))
+        return;
+    trouble.told = true;
+    const std::string why = text(ctx, damagedHeld ? "saveError.held" : "saveError.write");
+    App::infoBox(text(ctx, "saveError"), why + "\n" + Files::shownPath(saveFilePath()));
 }
 
 void writeSave(GameContext& ctx)
@@ -326,8 +384,9 @@ void loadSave(GameContext& ctx, std::string& buffer)
 {
     const bool fromFile = buffer.empty();
     if (fromFile) {
-        saveFileHeld() = readSaveFile(buffer) == FileRead::NoMemory;
-        if (saveFileHeld()) {
+        saveFileHeld() = Held::No;
+        if (readSaveFile(buffer) == FileRead::NoMemory) {
+            saveFileHeld() = Held::Unread;
             // The program ends; the file stays as it is for the next run.
             App::quit();
             resetSave(ctx);
@@ -354,7 +413,7 @@ void loadSave(GameContext& ctx, std::string& buffer)
             if (keepDamagedSave())
                 writeSave(ctx);
             else
-                saveFileHeld() = true;
+                saveFileHeld() = Held::Damaged;
             wipe(buffer);
         }
     }

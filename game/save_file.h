@@ -11,12 +11,20 @@ namespace Game {
 // out = the enciphered record of the context (with urlSafe, in URL-safe
 // base64: '-', '_' and '.' for '/', '=' and '+'); empty on any failure.
 void serializeSave(GameContext& ctx, std::string& out, bool urlSafe);
-// Serialises the record and writes "save.bin". Failures pass in silence.
+// Serialises the record and writes "save.bin", as writeSaveData.
 void writeSave(GameContext& ctx);
 // Writes an already enciphered record to "save.bin"; nothing for empty data,
-// nor in a run that could not read the file for want of memory. The previous
-// file is replaced only once the new one is complete.
+// nor while the file is held (see loadSave). The previous file is replaced
+// only once the new one is complete, and a write that fails leaves it as it
+// was. The first failure of the run puts its reason in "log.txt" (on the
+// standard output when that cannot be written either); later writes keep
+// trying.
 void writeSaveData(const std::string& data);
+// Tells the player, once per run, in the game's language, that progress
+// cannot be saved and which file the save is: after a write of the run
+// failed, or when a damaged save is held. A message box; nothing once told,
+// or when there is nothing to tell.
+void tellSaveTrouble(GameContext& ctx);
 // Whether an enciphered record would load as the player's save: it deciphers
 // and carries the tag of the current or of the older state block.
 bool recordWouldLoad(const std::string& cipherText);
@@ -26,8 +34,8 @@ bool recordWouldLoad(const std::string& cipherText);
 // line in "log.txt") and the defaults are written in its place. A file that
 // cannot be read for want of memory ends the run, and a damaged one that
 // cannot be kept aside leaves the run on the defaults in memory (the log
-// says why): neither is ever written over. Ends by rebuilding the high-score
-// tables.
+// says why, and tellSaveTrouble the player): neither is ever written over.
+// Ends by rebuilding the high-score tables.
 void loadSave(GameContext& ctx, std::string& buffer);
 // loadSave with an empty buffer: the load at start.
 void loadSaveFile(GameContext& ctx);
@@ -50,8 +58,9 @@ std::string password();
 // Full path of "save.bin": the program's folder unless another folder was set.
 std::string saveFilePath();
 // Keeps "save.bin" (and "log.txt") in folder (ending in '/') instead; empty
-// restores the program's folder. For tools and tests that must not touch the
-// real save.
+// restores the program's folder. What the run knew of saving (a held file, a
+// failed write, the player told) starts again. For tools and tests that must
+// not touch the real save.
 void setSaveFolder(const std::string& folder);
 
 } // namespace Game

@@ -101,11 +101,20 @@ bool beginStep(GameContext& ctx, bool first)
     return true;
 }
 
+// The service's word in a closed exchange's answer; false when no whole,
+// framed answer came. The word counts under any HTTP status: the service
+// refuses with its word under an error status.
+bool serviceWord(std::string& answer, std::string& status)
+{
+    int httpStatus = 0;
+    return readExchangeAnswer(answer, status, httpStatus);
+}
+
 void uploadAnswered(GameContext& ctx, std::string& answer)
 {
     std::string status;
     const char* caption = "netSet.title";
-    if (!parseServiceResponse(answer, status)) {
+    if (!serviceWord(answer, status)) {
         box(ctx, caption, text(ctx, "netSet.noService"));
     } else if (isOneOf(status, {"dataError", "keyError", "userError", "idError", "setError", "userCGU",
                                 "userSuspended"})) {
@@ -174,7 +183,7 @@ void downloadAnswered(GameContext& ctx, std::string& answer, NothingStored nothi
 {
     std::string status;
     const char* caption = "netGet.title";
-    const bool parsed = parseServiceResponse(answer, status);
+    const bool parsed = serviceWord(answer, status);
     if (parsed && isOneOf(status, {"userError", "keyError", "userCGU", "userSuspended"})) {
         box(ctx, caption, text(ctx, "net." + status));
     } else if (parsed && status == "versionError") {
@@ -299,5 +308,11 @@ bool uploadSave(GameContext& ctx, bool first)
 bool downloadSave(GameContext& ctx, bool first) { return download(ctx, first, menuDownloadAnswered); }
 
 bool downloadFirstSave(GameContext& ctx, bool first) { return download(ctx, first, firstDownloadAnswered); }
+
+void abandonDownload(GameContext& ctx)
+{
+    ctx.tcpClient.close();
+    box(ctx, "netGet.title", text(ctx, "netGet.noService"));
+}
 
 } // namespace Game

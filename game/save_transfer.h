@@ -22,6 +22,9 @@ bool downloadSave(GameContext& ctx, bool first);
 // nothing is stored and the local save holds no progress, a fresh save
 // starts under the nickname (with the player's language and pad).
 bool downloadFirstSave(GameContext& ctx, bool first);
+// Ends a running download whose answer no longer is awaited: the connection
+// closes and the player is told that the service did not answer.
+void abandonDownload(GameContext& ctx);
 
 // Whether the save is kept online under the nickname: it has been stored
 // (a number) and the service's date of it is known. A download that finds

@@ -287,6 +287,10 @@ GameScreen advanceFrame(GameContext& ctx)
     updatePlayTime(ctx);
     stepScreen(ctx);
     applyAudioKeys(ctx);
+    // A save that could not be written is told at the end of its frame, once
+    // the player has a language to read it in, and never in the middle of play.
+    if (languageChosen(ctx.gameState) && ctx.screen != GameScreen::Playing)
+        tellSaveTrouble(ctx);
     return began;
 }
 

@@ -10,8 +10,9 @@ namespace Game {
 
 // One whole frame: advanceFrame, then the drawing of the screen it began on.
 void frame(GameContext& ctx);
-// The frame without its drawing: play time, the current screen's step and
-// the audio keys. Returns the screen the frame began on.
+// The frame without its drawing: play time, the current screen's step, the
+// audio keys, and a save that could not be written told to the player.
+// Returns the screen the frame began on.
 GameScreen advanceFrame(GameContext& ctx);
 // The step of the current screen alone (keys, timers, transitions).
 void stepScreen(GameContext& ctx);

@@ -24,8 +24,9 @@ std::string& packFolderOverride()
 
 int clampTheme(int n) { return std::clamp(n, 1, 10); }
 
-// The texts of the boxes a pack failure shows, for when no table could be
-// read (the common pack itself may be what failed): never a bare key.
+// The texts of the boxes a pack failure or a save that cannot be written
+// shows, for when no table could be read (the common pack itself may be what
+// failed): never a bare key.
 struct BuiltInText {
     const char* key;
     const char* text;
@@ -36,6 +37,13 @@ const BuiltInText kBuiltInTexts[] = {
     {"packError.commonId", "The file pack00.bin is not valid for this version."},
     {"packError.res", "The theme pack cannot be opened.\nThe first theme will be used instead."},
     {"packError.resId", "The theme pack is not valid for this version.\nThe first theme will be used instead."},
+    {"packError.first", "The file pack01.bin cannot be opened."},
+    {"packError.firstId", "The file pack01.bin is not valid for this version."},
+    {"packError.firstData", "The file pack01.bin is damaged."},
+    {"saveError", "Save error"},
+    {"saveError.write", "Your progress cannot be saved:\nthe game cannot write its save file.\nThe save file is:"},
+    {"saveError.held",
+     "Your progress will not be saved: the save file\nis damaged and is left as it is.\nThe save file is:"},
 };
 
 // The built-in text of key, or the key itself when it has none.
@@ -131,21 +139,17 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
     ctx.resourceLength = 0;
     const int n = themeNumber(ctx);
     if (reopen) {
-        const char* error = nullptr;
-        if (!ctx.themeReader.open(packFolder() + themePackFile(n)))
-            error = "packError.res";
-        else if (!idMatches(ctx.themeReader, n))
-            error = "packError.resId";
-        if (error) {
-            packError(ctx, error);
-            if (n != 1) {
-                ctx.gameState.themePack = 1;
-                return loadThemeResource(ctx, key, true);
-            }
-            // Theme 1 is the last resort: the run ends, but a pack that
-            // opened with a wrong id still delivers what it holds.
-            App::quitWithStatus(kPackErrorStatus);
+        const bool opened = ctx.themeReader.open(packFolder() + themePackFile(n));
+        const bool valid = opened && idMatches(ctx.themeReader, n);
+        if (!valid && n != 1) {
+            packError(ctx, opened ? "packError.resId" : "packError.res");
+            ctx.gameState.themePack = 1;
+            return loadThemeResource(ctx, key, true);
         }
+        // Theme 1 is the last resort: the run ends, but a pack that opened
+        // with a wrong id still delivers what it holds.
+        if (!valid)
+            themeOneFailed(ctx, opened ? "packError.firstId" : "packError.first");
     }
     if (key.empty())
         return false;
@@ -153,7 +157,7 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
     if (!ctx.themeReader.readEntry(key, data) || data.empty()) {
         // A theme whose contents cannot be read is as unusable as one that
         // does not open: theme 1 takes its place. Theme 1 itself has no
-        // fallback; its caller reports the missing resource.
+        // fallback; its caller reports the missing resource (themeOneFailed).
         if (n != 1) {
             giveWayToThemeOne(ctx);
             return loadThemeResource(ctx, key, true);
@@ -166,6 +170,15 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
 }
 
 int themeNumber(const GameContext& ctx) { return clampTheme(ctx.gameState.themePack); }
+
+void themeOneFailed(GameContext& ctx, const char* key)
+{
+    // A failure found after the run began to end on a pack error (an entry
+    // that cannot be read from a pack that did not open) adds no box.
+    if (!App::quitting())
+        packError(ctx, key);
+    App::quitWithStatus(kPackErrorStatus);
+}
 
 void giveWayToThemeOne(GameContext& ctx)
 {

@@ -41,15 +41,20 @@ std::string commonPackPath();
 // Reads key's entry of the current theme pack into the context's resource
 // buffer; true when the buffer holds data. With reopen, (re)opens and checks
 // the pack of themePack first: a pack that is missing or carries a wrong id
-// shows the pack error and falls back to theme 1; for theme 1 itself the quit
-// flag is set, with the pack-error status. An entry that cannot be read
-// (missing, empty or damaged) of a theme other than 1 falls back the same
-// way; of theme 1 it gives false. An empty key with reopen only switches packs.
+// shows the pack error and falls back to theme 1; theme 1 itself fails as
+// themeOneFailed says ("packError.first" or "packError.firstId"). An entry
+// that cannot be read (missing, empty or damaged) of a theme other than 1
+// falls back the same way; of theme 1 it gives false, for the caller to
+// report. An empty key with reopen only switches packs.
 bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen);
 // loadThemeResource with reopen on the first call of the run only.
 bool loadThemeResourceOnce(GameContext& ctx, const std::string& key);
 // The theme number of themePack, held to 1..10 (0 reads as 1).
 int themeNumber(const GameContext& ctx);
+// Theme 1 cannot be used, as the text of key says (a text that names
+// pack01.bin): its box, unless the run is already ending on a pack error
+// that has shown one, and the quit flag with the pack-error status.
+void themeOneFailed(GameContext& ctx, const char* key);
 // A theme other than 1 that failed: the "cannot open" pack error, and theme 1
 // in its place (themePack 1, saved so with the next save). The caller reopens.
 void giveWayToThemeOne(GameContext& ctx);

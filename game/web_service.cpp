@@ -43,6 +43,16 @@ std::string messageLanguage(const GameContext& ctx)
     return strnlen(language, sizeof ctx.gameState.language) == 2 ? std::string(language, 2) : std::string();
 }
 
+// The body of a whole answer of status 200 to a plain GET of url, which
+// waits at most timeoutMs; false for anything less.
+bool fetchPage(const std::string& url, uint32_t timeoutMs, std::string& body)
+{
+    std::string response;
+    const bool ended = HttpClient::request(url, response, "", "", timeoutMs);
+    int status = 0;
+    return HttpClient::readResponse(response, ended, status, body) && status == 200;
+}
+
 // A host text that would break the request line it is written into.
 bool breaksHeader(const std::string& host)
 {
@@ -75,7 +85,8 @@ void discoverService(GameContext& ctx)
     if (!ctx.serviceHost.empty())
         return;
     std::string response;
-    HttpClient::request(defaultHostName() + "/server.php", response, "", "", kDiscoveryTimeoutMs);
+    if (!fetchPage(defaultHostName() + "/server.php", kDiscoveryTimeoutMs, response))
+        return;
     const std::string open = "<server>";
     size_t start = response.find(open);
     if (start == std::string::npos)
@@ -107,8 +118,7 @@ void fetchServerMessage(GameContext& ctx)
     if (!ctx.serverMessageLanguage.empty())
         url += "&lng=" + ctx.serverMessageLanguage;
     std::string response;
-    HttpClient::request(url, response, "", "", kMessageTimeoutMs);
-    if (!parseServiceResponse(response, ctx.serverMessage))
+    if (!fetchPage(url, kMessageTimeoutMs, response) || !parseServiceResponse(response, ctx.serverMessage))
         return;
     fromUrlSafe(ctx.serverMessage);
     Strings::base64DecodeInPlace(ctx.serverMessage);  // emptied when it fails
@@ -203,6 +213,17 @@ void receiveServiceAnswer(TcpClient& client, std::string& answer)
         answer += chunk;
     else
         client.close();
+}
+
+bool readExchangeAnswer(std::string& answer, std::string& status, int& httpStatus)
+{
+    // Past the limit the game closed the connection itself; any other close
+    // is the server's, which ends a body that nothing else delimits.
+    std::string body;
+    if (answer.size() > kMaxAnswerBytes || !HttpClient::readResponse(answer, true, httpStatus, body))
+        return false;
+    answer = body;
+    return parseServiceResponse(answer, status);
 }
 
 } // namespace Game

@@ -30,11 +30,13 @@ const std::string& serviceHost(const GameContext& ctx);
 std::string hostName(const GameContext& ctx, bool useService);
 
 // Asks the default host for "/server.php" (blocking, up to 3 s) when no service
-// host is known yet; the host is the text between "<server>" and "</server>".
+// host is known yet; the host is the text between "<server>" and "</server>"
+// in the body of a whole answer of status 200.
 void discoverService(GameContext& ctx);
 // Fetches the server message (blocking, up to 1 s) when the service host is
 // known and no message is held yet, or the one held was asked in another
-// language than the game speaks now; a failed fetch then leaves none.
+// language than the game speaks now; a failed fetch then leaves none. Only a
+// whole answer of status 200 brings a message.
 void fetchServerMessage(GameContext& ctx);
 // Whether a message is held that was asked in another language than the
 // game speaks now (the player chose another, or a download brought one).
@@ -72,5 +74,12 @@ bool sendServiceRequest(const GameContext& ctx, TcpClient& client, std::string b
 // One receive of a running exchange: the chunk joins the answer while it holds
 // at most kMaxAnswerBytes; a chunk past that closes the connection instead.
 void receiveServiceAnswer(TcpClient& client, std::string& answer);
+// What an exchange collected until its connection closed, read as the
+// service's answer: true only for a whole HTTP answer (HttpClient::readResponse)
+// of at most kMaxAnswerBytes whose body parses (parseServiceResponse); answer
+// then holds the payload, status the word and httpStatus the HTTP status.
+// Anything less -- nothing, a cut or unframed answer, one past the limit --
+// is no answer of the service.
+bool readExchangeAnswer(std::string& answer, std::string& status, int& httpStatus);
 
 } // namespace Game

@@ -1,60 +1,26 @@
-// access_log.cpp -- formatting, folding and writing the log lines.
+// access_log.cpp -- formatting and writing the log lines.
 #include "service/access_log.h"
 
-#include <algorithm>
+#include "service/log_fold.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <map>
 #include <mutex>
 #include <unistd.h>
-#include <unordered_map>
-#include <utility>
+#include <vector>
 
 namespace AccessLog {
 namespace {
 
-// Lines of one text counted within the second.
-struct Folded {
-    size_t count = 0;
-    long longestMs = -1; // access lines only
-};
-
-// One address within the current second.
-struct Second {
-    size_t plainLines = 0;
-    size_t texts = 0; // folded texts, those counted together apart
-    // By text: the refusal's ("refused mode: reason"), the access line's
-    // ("mode status word"); refusals first, so that they read before the requests.
-    std::map<std::pair<bool, std::string>, Folded> folded;
-};
-
-const std::string kOtherRefusals = "refused -: other reasons";
-const std::string kOtherRequests = "- - others";
-
 std::mutex foldMutex;
-std::unordered_map<uint32_t, Second> seconds;
+Fold fold;
 
-// Whether a line of address goes out now; if not, it is counted with its text.
-bool plain(uint32_t address, bool isRefusal, const std::string& text, long durationMs)
+// Whether a line goes out now; if not, it is counted.
+bool plain(Kind kind, uint32_t address, const std::string& text, long durationMs)
 {
     std::lock_guard<std::mutex> lock(foldMutex);
-    Second& second = seconds[address];
-    if (second.plainLines < kPlainLinesPerSecond) {
-        ++second.plainLines;
-        return true;
-    }
-    auto key = std::make_pair(!isRefusal, text);
-    if (second.folded.count(key) == 0) {
-        if (second.texts < kFoldedTextsPerSecond)
-            ++second.texts;
-        else
-            key.second = isRefusal ? kOtherRefusals : kOtherRequests;
-    }
-    Folded& folded = second.folded[key];
-    ++folded.count;
-    folded.longestMs = std::max(folded.longestMs, durationMs);
-    return false;
+    return fold.plain(kind, address, text, durationMs);
 }
 
 // One write(2) per line: whole lines even when threads write at once.
@@ -112,53 +78,33 @@ void access(uint32_t address, const std::string& mode, const std::string& status
             long durationMs)
 {
     std::string text = mode + " " + status + " " + word;
-    if (plain(address, false, text, durationMs))
+    if (plain(Kind::Access, address, text, durationMs))
         writeLine(timestamp() + " " + addressText(address) + " " + text + " " + std::to_string(durationMs) + "ms");
 }
 
 void refusal(uint32_t address, const std::string& mode, const std::string& reason)
 {
     std::string text = "refused " + mode + ": " + reason;
-    if (plain(address, true, text, -1))
+    if (plain(Kind::Refusal, address, text, -1))
         writeLine(timestamp() + " " + addressText(address) + " " + text);
 }
 
 void library(const std::string& text)
 {
-    // A flood of refused connections must not become a flood of lines.
-    static std::mutex mutex;
-    static std::chrono::steady_clock::time_point second;
-    static size_t lines = 0, leftOut = 0;
-    std::lock_guard<std::mutex> lock(mutex);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - second >= std::chrono::seconds(1)) {
-        if (leftOut > 0)
-            writeLine(timestamp() + " library: " + std::to_string(leftOut) + " further messages left out");
-        second = now;
-        lines = leftOut = 0;
-    }
-    if (++lines > kLibraryLinesPerSecond) {
-        ++leftOut;
-        return;
-    }
-    writeLine(timestamp() + " library: " + text);
+    if (plain(Kind::Library, 0, text, -1))
+        writeLine(timestamp() + " library: " + text);
 }
 
 void flush()
 {
-    std::unordered_map<uint32_t, Second> ended;
+    std::vector<std::string> folded;
     {
         std::lock_guard<std::mutex> lock(foldMutex);
-        ended.swap(seconds);
+        folded = fold.end();
     }
     std::string time = timestamp();
-    for (const auto& [address, second] : ended)
-        for (const auto& [key, folded] : second.folded) {
-            std::string line = time + " " + addressText(address) + " " + key.second;
-            if (key.first)
-                line.append(" ").append(std::to_string(folded.longestMs)).append("ms");
-            writeLine(line.append(" (x").append(std::to_string(folded.count)).append(")"));
-        }
+    for (const std::string& line : folded)
+        writeLine(time + " " + line);
 }
 
 } // namespace AccessLog

@@ -1,9 +1,10 @@
 // access_log.h -- the service's log on standard error: one access line per
 // request and one line per refusal, each written whole, so that the lines of
 // several threads never mix. Nothing from a request goes out unescaped, and
-// no password or request key is ever given to it. No address can make it
-// grow by more than a few lines a second: past its first lines of a second,
-// like lines are counted and written once, when the second is over.
+// no password or request key is ever given to it. No address, and no number
+// of addresses, can make it grow by more than a few hundred lines a second:
+// past the first lines of a second, like lines are counted and written once,
+// with their count, when the second is over.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,24 @@ constexpr size_t kFoldedTextsPerSecond = 8;
 // ones, the folded ones, and one line each for the refusals and the requests
 // counted together.
 constexpr size_t kMostLinesPerSecond = kPlainLinesPerSecond + kFoldedTextsPerSecond + 2;
-// Lines of the library (and of the accepting of connections) in a second.
+// Lines of the library (and of the accepting of connections) in a second
+// written as they come; past them they are counted by their text.
 constexpr size_t kLibraryLinesPerSecond = 20;
+// The whole log: its lines in a second written as they come, of every
+// address and of the library together.
+constexpr size_t kLogPlainLinesPerSecond = 400;
+// Texts of a kind (refusals, requests, the library's) counted apart in a
+// second over all addresses; past them, its further texts are counted
+// together, so that texts a flood makes up leave the others their own.
+constexpr size_t kLogFoldedTextsPerSecond = 16;
+// The folded lines written as a second ends: each address's own while they
+// fit, else one line a text over all addresses ("*" in place of the address,
+// and how many addresses it came from), which always fit.
+constexpr size_t kLogFoldedLinesPerSecond = 3 * (kLogFoldedTextsPerSecond + 1);
+constexpr size_t kLogMostLinesPerSecond = kLogPlainLinesPerSecond + kLogFoldedLinesPerSecond;
+// Addresses told apart in a second: the lines of further ones are counted
+// with the rest, and the addresses they came from read "more than" those told apart.
+constexpr size_t kAddressesPerSecond = 2048;
 
 // The current UTC time, "2026-01-31T12:34:56.789Z".
 std::string timestamp();
@@ -33,19 +50,19 @@ std::string addressText(uint32_t address);
 std::string printable(const std::string& bytes);
 
 // "time address mode status word durationms": one answered request. Folded:
-// "... durationms (xN)", N requests, the longest of their durations.
+// "... durationms (xN)", N requests, the longest of their durations; over
+// all addresses "time * mode status word durationms (xN from M addresses)".
 void access(uint32_t address, const std::string& mode, const std::string& status, const std::string& word,
             long durationMs);
 // "time address refused mode: reason": why a request was refused. Folded:
 // "... reason (xN)"; the refusals counted together read "refused -: other reasons (xN)".
 void refusal(uint32_t address, const std::string& mode, const std::string& reason);
 // "time library: text": what the HTTP library or the accepting of connections
-// reports (bad requests, limits); past kLibraryLinesPerSecond lines in a
-// second the rest are counted, and their number is written as the next
-// second begins.
+// reports (bad requests, limits). Folded: "time library: text (xN)"; those
+// counted together read "library: other messages (xN)".
 void library(const std::string& text);
-// Writes the folded lines and starts a new second for every address; the
-// server calls it once a second and when it stops.
+// Writes the folded lines and starts a new second; the server calls it once
+// a second and when it stops.
 void flush();
 
 } // namespace AccessLog

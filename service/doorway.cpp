@@ -4,15 +4,17 @@
 #include "service/doorway.h"
 
 #include "service/access_log.h"
+#include "service/peer.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
-#include <microhttpd.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,15 +30,6 @@ constexpr std::chrono::seconds kLinger{2};
 constexpr std::chrono::milliseconds kAcceptPause{50};
 
 std::string ms(std::chrono::milliseconds time) { return std::to_string(time.count()) + " ms"; }
-
-// An answer as the library frames its own, for a connection it never sees.
-std::string httpText(const Answer& answer)
-{
-    const char* phrase = MHD_get_reason_phrase_for(unsigned(answer.status));
-    return "HTTP/1.1 " + std::to_string(answer.status) + " " + phrase + "\r\nConnection: close\r\nContent-Type: " +
-           Http::kAnswerType + "\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" +
-           answer.body;
-}
 
 // Reads and drops what has arrived; false when the peer has ended its side or the connection failed.
 bool drain(int fd)
@@ -96,10 +89,11 @@ bool Doorway::listen(const std::string& address, uint16_t port)
     return true;
 }
 
-void Doorway::open(HandOver handOver, Refusal refusal)
+void Doorway::open(HandOver handOver, Refusal refusal, TakeBack takeBack)
 {
     handOver_ = std::move(handOver);
     refusal_ = std::move(refusal);
+    takeBack_ = std::move(takeBack);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -221,18 +215,10 @@ bool Doorway::admit(int fd, const sockaddr_in& peer)
     auto counted = perAddress_.find(address);
     const unsigned fromAddress = counted != perAddress_.end() ? counted->second : 0;
     std::string refused;
-    if (fromAddress >= limits_.connectionsPerAddress) {
+    if (fromAddress >= limits_.connectionsPerAddress)
         refused = std::to_string(fromAddress) + " connections from this address open";
-    } else if (entries_.size() - cutPending_ >= limits_.connections) {
-        // The oldest whose request is not in yet makes room.
-        auto oldest = std::find_if(entries_.begin(), entries_.end(), [](const Entry* entry) {
-            return !entry->cut && !(entry->stage == Entry::Stage::Handed && entry->whole);
-        });
-        if (oldest != entries_.end())
-            cut(*oldest, "closed to make room: " + std::to_string(limits_.connections) + " connections open");
-        else
-            refused = std::to_string(limits_.connections) + " connections open, every request in";
-    }
+    else if (entries_.size() - cutPending_ >= limits_.connections && !makeRoom(fromAddress))
+        refused = std::to_string(limits_.connections) + " connections open, every request in";
     if (!refused.empty()) {
         ::close(fd);
         AccessLog::refusal(address, "-", refused);
@@ -253,6 +239,45 @@ bool Doorway::admit(int fd, const sockaddr_in& peer)
         return false;
     }
     return true;
+}
+
+std::string Doorway::roomReason(const ServerLimits& limits)
+{
+    return "closed to make room: " + std::to_string(limits.connections) + " connections open";
+}
+
+bool Doorway::makeRoom(unsigned held)
+{
+    const std::string reason = roomReason(limits_);
+    // The oldest whose request is not in yet: an idle or slow client's.
+    auto oldest = std::find_if(entries_.begin(), entries_.end(), [](const Entry* entry) {
+        return !entry->cut && !(entry->stage == Entry::Stage::Handed && entry->whole);
+    });
+    if (oldest != entries_.end()) {
+        cut(*oldest, reason);
+        return true;
+    }
+    // Else a request waiting for a worker, of the address that holds the most
+    // connections, two more than the newcomer's, its newest first: what an
+    // address sends costs it. A request a worker has taken is being answered
+    // and stays.
+    std::vector<std::pair<unsigned, Entry*>> waiting; // by its address's connections, newest first
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+        if (!(*it)->cut && (*it)->waiting != 0)
+            waiting.push_back({perAddress_[(*it)->address], *it});
+    std::stable_sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto [connections, entry] : waiting) {
+        if (connections < held + 2)
+            break;
+        if (!takeBack_(entry->address, entry->waiting))
+            continue;
+        // Answered and closed by the library: counted until then, but not in the room.
+        entry->cutReason = reason;
+        entry->cut = true;
+        ++cutPending_;
+        return true;
+    }
+    return false;
 }
 
 void Doorway::onReadable(Entry* entry, uint32_t events)
@@ -308,7 +333,7 @@ void Doorway::handOver(Entry* entry)
 void Doorway::refuse(Entry* entry, Http::Head head)
 {
     Answer answer = refusal_(head);
-    std::string text = httpText(answer);
+    std::string text = Peer::text(answer);
     // The request is read out first: closing with unread bytes would reset
     // the connection, and the peer could lose the answer. A peer that has
     // ended its side may still read it.

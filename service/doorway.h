@@ -1,12 +1,13 @@
 // doorway.h -- every connection of the service until its request's head is
 // in: the listening socket, the limits of connections per address and in
-// all (at the limit in all, the oldest connection whose request is not in yet
-// makes room for the new one), the deadlines for the first bytes, the head
-// and the whole request, and the refusal of a head the HTTP library would
-// answer wrongly. A whole head goes to the library with its connection; the
-// doorway keeps counting that connection, and cuts it when its request is
-// late, until the library reports it closed. Its thread also ends the log's
-// seconds, on the same clock.
+// all, the deadlines for the first bytes, the head and the whole request,
+// and the refusal of a head the HTTP library would answer wrongly. At the
+// limit in all, the oldest connection whose request is not in yet makes room
+// for the new one, else a request waiting for a worker of the address that
+// holds the most connections; a request being answered never does. A whole
+// head goes to the library with its connection; the doorway keeps counting
+// that connection, and cuts it when its request is late, until the library
+// reports it closed. Its thread also ends the log's seconds, on the same clock.
 #pragma once
 #include "service/http_request.h"
 #include "service/server_limits.h"
@@ -33,6 +34,8 @@ public:
         uint32_t address = 0; // host order
         Clock::time_point start;
         std::atomic<bool> whole{false}; // its request is read: no deadline any more
+        // While its request may wait for a worker, the number it waits under (0: none).
+        std::atomic<uint64_t> waiting{0};
         std::atomic<bool> cut{false};   // closed by the doorway, late or to make room
         std::string cutReason;          // why, for the log; set before cut
 
@@ -50,6 +53,11 @@ public:
     using HandOver = std::function<bool(int fd, const sockaddr_in& peer)>;
     // The answer to a head refused at the door.
     using Refusal = std::function<Answer(Http::Head)>;
+    // Takes back a request of address waiting for a worker under that number,
+    // answering it at once (roomReason() says why); false when a worker has it already.
+    using TakeBack = std::function<bool(uint32_t address, uint64_t number)>;
+    // Why a connection is closed to make room, for the log.
+    static std::string roomReason(const ServerLimits& limits);
 
     explicit Doorway(const ServerLimits& limits);
     ~Doorway();
@@ -61,7 +69,7 @@ public:
     // The port listened on; 0 when not listening.
     uint16_t port() const { return port_; }
     // Starts letting connections in, on a thread of its own.
-    void open(HandOver handOver, Refusal refusal);
+    void open(HandOver handOver, Refusal refusal, TakeBack takeBack);
     // Lets no more in and closes the connections still waiting; those given
     // to the library are counted until it reports them closed.
     void close();
@@ -80,6 +88,9 @@ private:
     void pauseListener();
     // A new connection from peer: counted, or refused at once; false when refused.
     bool admit(int fd, const sockaddr_in& peer);
+    // At the limit in all: closes a connection to make room for one from an
+    // address holding held connections; false when none may go (under the lock).
+    bool makeRoom(unsigned held);
     void onReadable(Entry* entry, uint32_t events);
     void handOver(Entry* entry);
     void refuse(Entry* entry, Http::Head head);
@@ -98,6 +109,7 @@ private:
     uint16_t port_ = 0;
     HandOver handOver_;
     Refusal refusal_;
+    TakeBack takeBack_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     // Out of descriptors (or kernel memory), the listener is not watched

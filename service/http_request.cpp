@@ -17,17 +17,21 @@ bool named(const std::string& line, size_t colon, const char* name)
     return std::strlen(name) == colon && strncasecmp(line.data(), name, colon) == 0;
 }
 
-// A length as the library reads it: blanks, then nothing but digits. Past
-// the cap the value stays one above it; false when it is not such a number.
-bool plainLength(const std::string& text, size_t& value)
+// A length: the digits between the white space around a value, nothing
+// else. Past the cap the value stays one above it; false when it is not
+// such a number. padded tells whether white space follows the digits.
+bool plainLength(const std::string& text, size_t& value, bool& padded)
 {
-    size_t at = 0;
-    while (at < text.size() && isBlank(text[at]))
-        ++at;
-    if (at == text.size())
+    size_t begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    if (begin == end)
         return false;
+    padded = end < text.size();
     value = 0;
-    for (; at < text.size(); ++at) {
+    for (size_t at = begin; at < end; ++at) {
         if (!std::isdigit(static_cast<unsigned char>(text[at])))
             return false;
         value = std::min(value * 10 + size_t(text[at] - '0'), kMaxBodyBytes + 1);
@@ -35,12 +39,19 @@ bool plainLength(const std::string& text, size_t& value)
     return true;
 }
 
-} // namespace
-
-Head readHead(const std::string& bytes)
-{
-    bool requestLine = false, chunked = false, lengthGiven = false, inLength = false, badLength = false;
+// What the lines of a head say.
+struct Reading {
+    Head head = Head::Partial;
+    bool chunked = false;      // a Transfer-Encoding: the length is not the library's
+    bool lengthGiven = false;
+    bool lengthPadded = false; // white space after a length's number
     size_t length = 0;
+};
+
+Reading read(const std::string& bytes)
+{
+    Reading reading;
+    bool requestLine = false, inLength = false, badLength = false, badHeader = false;
     for (size_t at = 0, end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1) {
         std::string line = bytes.substr(at, end - at);
         if (!line.empty() && line.back() == '\r')
@@ -50,11 +61,15 @@ Head readHead(const std::string& bytes)
             continue;
         }
         if (line.empty()) {
-            if (chunked)
-                return Head::Whole;
-            if (badLength)
-                return Head::BadLength;
-            return lengthGiven && length > kMaxBodyBytes ? Head::TooLarge : Head::Whole;
+            if (badHeader)
+                reading.head = Head::BadHeader;
+            else if (reading.chunked)
+                reading.head = Head::Whole;
+            else if (badLength)
+                reading.head = Head::BadLength;
+            else
+                reading.head = reading.lengthGiven && reading.length > kMaxBodyBytes ? Head::TooLarge : Head::Whole;
+            return reading;
         }
         if (isBlank(line[0])) {
             // A folded line continues the header before it.
@@ -62,17 +77,41 @@ Head readHead(const std::string& bytes)
             continue;
         }
         size_t colon = line.find(':');
-        inLength = colon != std::string::npos && named(line, colon, "Content-Length");
-        chunked = chunked || (colon != std::string::npos && named(line, colon, "Transfer-Encoding"));
-        size_t value = 0;
+        if (colon == std::string::npos) {
+            inLength = false;
+            continue;
+        }
+        badHeader = badHeader || (colon > 0 && isBlank(line[colon - 1]));
+        inLength = named(line, colon, "Content-Length");
+        reading.chunked = reading.chunked || named(line, colon, "Transfer-Encoding");
         if (!inLength)
             continue;
-        if (!plainLength(line.substr(colon + 1), value) || (lengthGiven && value != length))
+        size_t value = 0;
+        bool padded = false;
+        if (!plainLength(line.substr(colon + 1), value, padded) || (reading.lengthGiven && value != reading.length))
             badLength = true;
-        lengthGiven = true;
-        length = value;
+        reading.lengthGiven = true;
+        reading.lengthPadded = reading.lengthPadded || padded;
+        reading.length = value;
     }
-    return Head::Partial;
+    return reading;
+}
+
+} // namespace
+
+Head readHead(const std::string& bytes) { return read(bytes).head; }
+
+const char* headFault(Head head)
+{
+    return head == Head::BadHeader ? "white space before a header's colon" : "Content-Length not a number";
+}
+
+std::string lengthForLibrary(const std::string& bytes)
+{
+    Reading reading = read(bytes);
+    if (reading.head != Head::Whole || reading.chunked || !reading.lengthPadded)
+        return "";
+    return std::to_string(reading.length);
 }
 
 std::vector<Field> parseForm(const std::string& text)

@@ -30,19 +30,27 @@ enum class Refusal {
 // What the bytes of a request received so far say of its head, the lines up
 // to the first empty one. The HTTP library answers a Content-Length it cannot
 // read with a reply of its own that it frames twice, so such a head is
-// refused before the library sees it.
+// refused before the library sees it. White space (spaces and tabs) around
+// a header's value is taken, as HTTP/1.1 allows.
 enum class Head {
     Partial,   // the empty line has not come yet
     Whole,     // whole, with at most one length, a plain number within the cap
-    BadLength, // a Content-Length that is not a plain decimal number (the library
-               // reads digits after optional blanks, up to the end of the line),
-               // folded over two lines, or given twice with two values
+    BadLength, // a Content-Length that is not a plain decimal number between
+               // its white space, folded over two lines, or given twice with two values
+    BadHeader, // a header line with white space between its name and colon,
+               // which readers take two ways (a Transfer-Encoding, or not)
     TooLarge,  // a Content-Length over the cap
 };
 // Lines end with a line feed, a carriage return before it being dropped;
 // empty lines before the request line are skipped. With a Transfer-Encoding
 // the library ignores the length, so it is not judged.
 Head readHead(const std::string& bytes);
+// Why a head that is neither whole nor too large is refused, for the log.
+const char* headFault(Head head);
+// The library reads white space before a length but not after it: for a
+// whole head whose Content-Length has some after its number, that number,
+// which the server hands the library itself; empty for any other head.
+std::string lengthForLibrary(const std::string& bytes);
 
 // One form field "name=value".
 struct Field {

@@ -1,21 +1,18 @@
 // server.cpp -- libmicrohttpd's side of the service: reading each request
-// the doorway lets in, handing it to a worker, answering it once the worker
-// is done, and the log line of every request.
+// the doorway lets in, handing it to a worker, writing the worker's answer as
+// soon as its work is done, and the log line of every request.
 #include "service/server.h"
 
 #include "service/access_log.h"
+#include "service/peer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <microhttpd.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -29,32 +26,26 @@ constexpr size_t kConnectionMemory = 4096;
 // has cut to make room, until the library has closed them.
 unsigned libraryConnections(const ServerLimits& limits) { return limits.connections + limits.connections / 4 + 16; }
 
-// Whether the player of a connection waiting for its answer has gone. A
-// reset says so. The end of the peer's side may be a close (the game's Back)
-// or only the end of its sending, after which some tools and proxies still
-// read the answer: a closed peer answers bytes with a reset, so it is sent
-// an interim answer that HTTP clients pass over, and given three round trips
-// to reset. The wait, at least 50 ms so that a loaded machine's own loopback
-// keeps up and at most 200 ms, costs a worker about what a ranking page far
-// down the table does. An HTTP/1.0 client may not be sent an interim answer:
-// its request is served whether it is still there or not.
-bool peerLeft(int fd, bool http11)
+// Set while a connection is closed on purpose by refusing it to the library,
+// which would log that as an error of the service.
+thread_local bool closingOnPurpose = false;
+
+// An HTTP/1.0 request ends with its connection: a client that has ended its
+// side has ended the request, whether it still reads or has gone.
+Answer endedRequest()
 {
-    char byte;
-    ssize_t n = fd >= 0 ? ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
-    if (n != 0)
-        return n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
-    if (!http11)
-        return false;
-    static const char kInterim[] = "HTTP/1.1 100 Continue\r\n\r\n";
-    if (::send(fd, kInterim, sizeof kInterim - 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0)
-        return true;
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    long roundTripMs = ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 ? long(info.tcpi_rtt / 1000) : 0;
-    pollfd reset{fd, 0, 0}; // errors and hang-ups are reported unasked
-    return ::poll(&reset, 1, int(std::clamp(3 * roundTripMs, 50L, 200L))) > 0 &&
-           (reset.revents & (POLLERR | POLLHUP)) != 0;
+    return framedAnswer("dataError", "client ended its side of an HTTP/1.0 request, which ends the request", 400);
+}
+
+// The library reads no white space after a length's number, which HTTP
+// allows: such a length is handed to it as a number, ahead of the line as
+// sent (it reads the first). The head is all in when the doorway hands the
+// connection over, before the library reads any of it.
+std::string lengthForLibrary(int fd)
+{
+    char head[kConnectionMemory];
+    ssize_t n = fd >= 0 ? ::recv(fd, head, sizeof head, MSG_PEEK | MSG_DONTWAIT) : -1;
+    return n > 0 ? Http::lengthForLibrary(std::string(head, size_t(n))) : "";
 }
 
 } // namespace
@@ -66,6 +57,7 @@ struct ServiceServer::Link {
     Clock::time_point start;
     bool requested = false;       // a request line came
     Exchange* exchange = nullptr; // the connection's request while it lasts
+    std::string length;           // the Content-Length handed to the library; empty for none
 
     bool cut() const { return entry != nullptr && entry->cut; }
     // The request is read: no deadline any more.
@@ -77,13 +69,23 @@ struct ServiceServer::Link {
 };
 
 struct ServiceServer::Exchange {
-    enum class Phase { Head, Body, Working, Answered };
+    // Answered: by the library (at once, or refused); Written: by its worker
+    // or for it, by hand; Dropped: unanswered, its client gone.
+    enum class Phase { Head, Body, Working, Answered, Written, Dropped };
     Link* link = nullptr;
     Phase phase = Phase::Head;
     Http::Request request;
     std::string mode = "-";
-    bool http11 = false; // may be sent an interim answer
-    Answer answer; // the worker's, then what was sent
+    bool http11 = false;
+    Answer answer; // what was sent, its body dropped
+    // While a worker's: the connection, its socket and address, the call.
+    MHD_Connection* connection = nullptr;
+    int fd = -1;
+    uint32_t address = 0;
+    Call call;
+    bool suspended = false; // the library has it back only once it is answered
+    bool probed = false;    // an interim answer went out after its client ended its side
+    bool signUp = false;    // in the sign-ups' queue: a new nickname's claim may be made
 };
 
 // The library's callbacks, with access to the server.
@@ -108,6 +110,7 @@ struct Callbacks {
             if (const MHD_ConnectionInfo* fd = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
                 link->fd = fd->connect_fd;
             link->entry = server->doorway_->arrived(link->fd);
+            link->length = lengthForLibrary(link->fd);
             link->address = link->entry != nullptr ? link->entry->address : 0;
             link->start = link->entry != nullptr ? link->entry->start : server->limits_.clock();
             *context = link;
@@ -141,15 +144,17 @@ struct Callbacks {
         if (exchange->link != nullptr) {
             exchange->link->requested = true;
             exchange->link->exchange = exchange;
+            // Before the library reads the header lines.
+            if (!exchange->link->length.empty())
+                MHD_set_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH,
+                                         exchange->link->length.c_str());
         }
         return exchange;
     }
 
-    static MHD_Result reply(ServiceServer& server, ServiceServer::Exchange& exchange, MHD_Connection* connection,
-                            Answer answer)
+    // Queues the answer with the library, which writes it after this callback.
+    static MHD_Result reply(ServiceServer::Exchange& exchange, MHD_Connection* connection, Answer answer)
     {
-        if (exchange.phase == ServiceServer::Exchange::Phase::Working)
-            --server.waiting_;
         exchange.phase = ServiceServer::Exchange::Phase::Answered;
         MHD_Response* response = MHD_create_response_from_buffer(answer.body.size(), answer.body.data(),
                                                                  MHD_RESPMEM_MUST_COPY);
@@ -166,8 +171,7 @@ struct Callbacks {
 
     // The head has been read: refuses what cannot be a request of the game
     // before its body is read.
-    static bool refuseEarly(ServiceServer& server, ServiceServer::Exchange& exchange, MHD_Connection* connection,
-                            MHD_Result& result)
+    static bool refuseEarly(ServiceServer::Exchange& exchange, MHD_Connection* connection, MHD_Result& result)
     {
         const std::string& method = exchange.request.method;
         const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
@@ -183,8 +187,15 @@ struct Callbacks {
             return false;
         if (exchange.link != nullptr)
             exchange.link->whole();
-        result = reply(server, exchange, connection, Service::refusal(reason));
+        result = reply(exchange, connection, Service::refusal(reason));
         return true;
+    }
+
+    // Closes a connection without an answer, as an HTTP client sees it.
+    static MHD_Result closeQuietly()
+    {
+        closingOnPurpose = true;
+        return MHD_NO;
     }
 
     static MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, const char* method,
@@ -200,7 +211,7 @@ struct Callbacks {
             exchange->phase = Phase::Body;
             exchange->request.method = method;
             exchange->http11 = version != nullptr && std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0;
-            refuseEarly(*server, *exchange, connection, result);
+            refuseEarly(*exchange, connection, result);
             return result;
         case Phase::Body:
             if (*size > 0) {
@@ -210,9 +221,11 @@ struct Callbacks {
                 return MHD_YES;
             }
             return dispatch(*server, *exchange, connection);
+        case Phase::Written:
+        case Phase::Dropped:
+            // Back from its worker, answered by hand already: the library closes it.
+            return closeQuietly();
         case Phase::Working:
-            // Resumed: the worker's answer is ready.
-            return reply(*server, *exchange, connection, std::move(exchange->answer));
         case Phase::Answered:
             break;
         }
@@ -222,54 +235,120 @@ struct Callbacks {
     // The request is whole: answered now, or by a worker while the connection waits.
     static MHD_Result dispatch(ServiceServer& server, ServiceServer::Exchange& exchange, MHD_Connection* connection)
     {
-        if (exchange.link != nullptr)
-            exchange.link->whole();
-        Call call = server.service_.read(exchange.request);
+        ServiceServer::Link* link = exchange.link;
+        if (link != nullptr)
+            link->whole();
+        exchange.call = server.service_.read(exchange.request);
+        const Call& call = exchange.call;
         exchange.mode = call.mode.empty() ? (call.path == "/server.php" ? "server.php" : "-") : call.mode;
-        uint32_t address = exchange.link != nullptr ? exchange.link->address : 0;
+        exchange.address = link != nullptr ? link->address : 0;
+        exchange.fd = link != nullptr ? link->fd : -1;
         Service::Lane lane = server.service_.laneOf(call);
         if (lane == Service::Lane::Now)
-            return reply(server, exchange, connection, server.service_.answer(call, nullptr, address));
+            return reply(exchange, connection, server.service_.answer(call, nullptr, exchange.address));
+        // A client that has gone is done with; one that has ended its side of
+        // an HTTP/1.0 request has ended the request; one that has ended its
+        // side of an HTTP/1.1 request is sent an interim answer now, which it
+        // resets by its turn if it has closed.
+        switch (Peer::state(exchange.fd)) {
+        case Peer::State::Gone:
+            exchange.phase = ServiceServer::Exchange::Phase::Dropped;
+            return closeQuietly();
+        case Peer::State::Ended:
+            if (!exchange.http11)
+                return reply(exchange, connection, endedRequest());
+            exchange.probed = Peer::probe(exchange.fd);
+            break;
+        case Peer::State::Present:
+            break;
+        }
 
         exchange.phase = ServiceServer::Exchange::Phase::Working;
-        ++server.waiting_;
+        exchange.connection = connection;
+        exchange.suspended = true;
+        ++server.suspended_;
         MHD_suspend_connection(connection);
+        const uint64_t number = ++server.numbers_;
+        if (link != nullptr && link->entry != nullptr)
+            link->entry->waiting = number;
         WorkPool& pool = lane == Service::Lane::Account ? server.accounts_ : server.rankings_;
-        int fd = exchange.link != nullptr ? exchange.link->fd : -1;
-        WorkPool::Posted posted = work(server, pool, &exchange, connection, call, address, fd, WorkPool::Queue::Front);
-        if (posted != WorkPool::Posted::Queued) {
-            exchange.answer = Service::notQueued(posted == WorkPool::Posted::Full);
-            MHD_resume_connection(connection);
-        }
+        WorkPool::Posted posted = pool.post(exchange.address, number, job(server, &exchange));
+        if (posted != WorkPool::Posted::Queued)
+            answerByHand(exchange, Service::notQueued(posted == WorkPool::Posted::Full));
         return MHD_YES;
     }
 
-    // Queues a request's work; the connection is resumed once it is answered.
-    // Uploads and downloads wait behind a bounded number of others. A new
-    // nickname's claim (a password hash) comes back from its first turn and
-    // waits in the back queue, behind the players signed up already.
-    static WorkPool::Posted work(ServiceServer& server, WorkPool& pool, ServiceServer::Exchange* exchange,
-                                 MHD_Connection* connection, const Call& call, uint32_t address, int fd,
-                                 WorkPool::Queue queue)
+    // A request's turn with a worker, or the answer to it when it gets none.
+    // A client that has gone gets no work done; one that ended its side
+    // since it was read is first sent an interim answer, and served at its
+    // address's next turn unless it resets it meanwhile. A new nickname's
+    // claim (a password hash) comes back from its first turn and waits in
+    // the back queue, behind the players signed up already.
+    static WorkPool::Job job(ServiceServer& server, ServiceServer::Exchange* exchange)
     {
-        auto job = [&server, &pool, exchange, connection, call, address, fd, queue](PlayerStore& store) {
-            // A player who left while the request waited its turn (the game's
-            // Back) gets no work done: under a flood, the workers would
-            // otherwise spend their time on answers nobody reads.
-            if (peerLeft(fd, exchange->http11))
-                exchange->answer = framedAnswer("setError", "the peer left before its turn", 503);
-            else
-                exchange->answer = server.service_.answer(call, &store, address, queue == WorkPool::Queue::Back);
-            if (exchange->answer.later) {
-                WorkPool::Posted posted =
-                    work(server, pool, exchange, connection, call, address, fd, WorkPool::Queue::Back);
-                if (posted == WorkPool::Posted::Queued)
-                    return;
-                exchange->answer = Service::notQueued(posted == WorkPool::Posted::Full);
+        return [&server, exchange](WorkPool::Call why, PlayerStore* store) {
+            using Next = WorkPool::Next;
+            if (why != WorkPool::Call::Run) {
+                answerByHand(*exchange, unserved(server, why));
+                return Next::Done;
             }
-            MHD_resume_connection(connection);
+            switch (Peer::state(exchange->fd)) {
+            case Peer::State::Gone:
+                drop(*exchange);
+                return Next::Done;
+            case Peer::State::Ended:
+                if (!exchange->http11) {
+                    answerByHand(*exchange, endedRequest());
+                    return Next::Done;
+                }
+                if (!exchange->probed) {
+                    exchange->probed = true;
+                    if (!Peer::probe(exchange->fd)) {
+                        drop(*exchange);
+                        return Next::Done;
+                    }
+                    return Next::Again;
+                }
+                break;
+            case Peer::State::Present:
+                break;
+            }
+            Answer answer = server.service_.answer(exchange->call, store, exchange->address, exchange->signUp);
+            if (answer.later) {
+                exchange->signUp = true;
+                return Next::Back;
+            }
+            answerByHand(*exchange, std::move(answer));
+            return Next::Done;
         };
-        return pool.post(job, queue, &pool == &server.accounts_ ? Service::kQueuedPerWorker : 0);
+    }
+
+    // The answer to a request that gets no turn.
+    static Answer unserved(ServiceServer& server, WorkPool::Call why)
+    {
+        if (why == WorkPool::Call::TakenBack)
+            return framedAnswer("setError", Doorway::roomReason(server.limits_), 503);
+        return Service::notQueued(why == WorkPool::Call::TooMany);
+    }
+
+    // Writes the answer of a waiting connection at once, then gives the
+    // connection back to the library, which closes it: written by the
+    // library after its resumption, an answer could be lost to a client
+    // that ended its side, for the library reads that end first.
+    static void answerByHand(ServiceServer::Exchange& exchange, Answer answer)
+    {
+        Peer::answer(exchange.fd, answer);
+        answer.body.clear();
+        exchange.answer = std::move(answer);
+        exchange.phase = ServiceServer::Exchange::Phase::Written;
+        MHD_resume_connection(exchange.connection);
+    }
+
+    // Gives back, unanswered, a waiting connection whose client has gone.
+    static void drop(ServiceServer::Exchange& exchange)
+    {
+        exchange.phase = ServiceServer::Exchange::Phase::Dropped;
+        MHD_resume_connection(exchange.connection);
     }
 
     static void onCompleted(void* cls, MHD_Connection* connection, void** context, MHD_RequestTerminationCode code)
@@ -288,16 +367,19 @@ struct Callbacks {
     // The log lines of a request, and its end.
     static void finish(ServiceServer& server, ServiceServer::Exchange* exchange, const char* ending)
     {
+        using Phase = ServiceServer::Exchange::Phase;
         ServiceServer::Link* link = exchange->link;
         uint32_t address = link != nullptr ? link->address : 0;
         Clock::time_point start = link != nullptr ? link->start : server.limits_.clock();
-        bool answered = exchange->phase == ServiceServer::Exchange::Phase::Answered;
+        bool answered = exchange->phase == Phase::Answered || exchange->phase == Phase::Written;
         bool cut = !answered && link != nullptr && link->cut();
         std::string refusal = cut ? link->entry->cutReason : exchange->answer.refusal;
         if (!refusal.empty())
             AccessLog::refusal(address, exchange->mode, refusal);
         AccessLog::access(address, exchange->mode, answered ? std::to_string(exchange->answer.status) : "-",
                           answered ? exchange->answer.word : (cut ? "cut" : ending), msSince(server, start));
+        if (exchange->suspended)
+            --server.suspended_;
         if (link != nullptr)
             link->exchange = nullptr;
         delete exchange;
@@ -309,6 +391,10 @@ struct Callbacks {
         char text[512];
         std::vsnprintf(text, sizeof text, format, arguments);
         std::string message = text;
+        const bool onPurpose = closingOnPurpose && message.find("Application reported") != std::string::npos;
+        closingOnPurpose = false;
+        if (onPurpose)
+            return;
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
             message.pop_back();
         AccessLog::library(AccessLog::printable(message));
@@ -332,7 +418,9 @@ bool ServiceServer::start(const std::string& address, uint16_t port)
     unsigned accountWorkers = limits_.accountWorkers != 0 ? limits_.accountWorkers : std::max(2u, cores / 2);
     const std::string& path = service_.settings().databasePath;
     doorway_ = std::make_unique<Doorway>(limits_);
-    if (!doorway_->listen(address, port) || !accounts_.start(accountWorkers, path) ||
+    // Uploads and downloads wait behind a bounded number of others, rankings
+    // (a page costs little) behind any number.
+    if (!doorway_->listen(address, port) || !accounts_.start(accountWorkers, path, Service::kQueuedPerWorker) ||
         !rankings_.start(std::max(1u, limits_.rankingWorkers), path)) {
         accounts_.stop();
         doorway_.reset();
@@ -340,13 +428,16 @@ bool ServiceServer::start(const std::string& address, uint16_t port)
     }
     // The library's own idle time-out backs the doorway up; whole seconds.
     unsigned idleSeconds = unsigned((limits_.requestTime.count() + 999) / 1000);
+    // The doorway keeps to the limit; the library's own is split among its
+    // threads, and each thread may hold them all rather than refuse one.
+    const unsigned threads = std::max(1u, limits_.connectionThreads);
     daemon_ = MHD_start_daemon(
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_NO_LISTEN_SOCKET | MHD_ALLOW_SUSPEND_RESUME |
             MHD_USE_SUPPRESS_DATE_NO_CLOCK | MHD_USE_ERROR_LOG,
         0, nullptr, nullptr, &Callbacks::onRequest, this,
         MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::onLibraryMessage, this,
-        MHD_OPTION_THREAD_POOL_SIZE, std::max(1u, limits_.connectionThreads),
-        MHD_OPTION_CONNECTION_LIMIT, libraryConnections(limits_),
+        MHD_OPTION_THREAD_POOL_SIZE, threads,
+        MHD_OPTION_CONNECTION_LIMIT, libraryConnections(limits_) * threads,
         MHD_OPTION_CONNECTION_TIMEOUT, std::max(1u, idleSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
         MHD_OPTION_STRICT_FOR_CLIENT, 0,
@@ -369,7 +460,10 @@ bool ServiceServer::start(const std::string& address, uint16_t port)
         },
         [](Http::Head head) {
             return head == Http::Head::TooLarge ? Service::refusal(Http::Refusal::TooLarge)
-                                                : framedAnswer("dataError", "Content-Length not a number", 400);
+                                                : framedAnswer("dataError", Http::headFault(head), 400);
+        },
+        [this](uint32_t address, uint64_t number) {
+            return accounts_.take(address, number) || rankings_.take(address, number);
         });
     return true;
 }
@@ -380,11 +474,12 @@ void ServiceServer::stop()
         return;
     // No connection comes in any more; those waiting for their head are closed.
     doorway_->close();
-    // The workers answer what they hold; the connections waiting on them
-    // resume and are given their answers before the connections close.
+    // The workers end the work they hold; the requests still waiting for a
+    // worker are answered "try again later" at once, however many.
     accounts_.stop();
     rankings_.stop();
-    for (int i = 0; i < 200 && waiting_ > 0; ++i)
+    // The library has each answered connection back before it stops.
+    for (int i = 0; i < 500 && suspended_ > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;

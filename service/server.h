@@ -1,8 +1,9 @@
 // server.h -- the service's network side: its doorway lets connections in
 // within their limits and times, GNU libmicrohttpd's pool of connection
 // threads (epoll) reads each request, with a cap on its size; the answers
-// themselves are worked out by worker threads, so that no password hash or
-// database write holds up the connections. Each connection carries one
+// themselves are worked out by worker threads, taking turns address by
+// address, so that no password hash or database write holds up the
+// connections, and written as soon as they are. Each connection carries one
 // request, gets one answer and is closed.
 #pragma once
 #include "service/doorway.h"
@@ -48,5 +49,6 @@ private:
     uint16_t port_ = 0;
     WorkPool accounts_;
     WorkPool rankings_;
-    std::atomic<int> waiting_{0}; // requests with a worker, not answered yet
+    std::atomic<int> suspended_{0};    // connections the library has given a worker, not yet back
+    std::atomic<uint64_t> numbers_{0}; // the last number a request waits under
 };

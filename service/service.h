@@ -67,14 +67,16 @@ public:
     Answer answer(const Call& call, PlayerStore* store, uint32_t address, bool claimNow = true);
     // The answer to a request refused before it was read whole.
     static Answer refusal(Http::Refusal reason);
-    // The answer to a request no worker took: every worker has a full queue
-    // of work already, or the service is stopping. The game says "try again later".
+    // The answer to a request no worker took: the queue is full past its
+    // address's place, or the service is stopping. The game says "try again later".
     static Answer notQueued(bool full);
 
     // Ten players to a ranking page.
     static constexpr uint32_t kRankingPage = 10;
-    // Uploads and downloads waiting per worker, at most: a second or two of
-    // password hashes. A request past that is answered at once.
+    // Uploads and downloads waiting per worker in each queue: a second or two
+    // of password hashes. Past that, what an address with requests waiting
+    // sends is answered at once, unless a busier address gives up a place;
+    // an address with none waiting still gets one.
     static constexpr size_t kQueuedPerWorker = 64;
 
 private:

@@ -1,11 +1,25 @@
-// work_pool.cpp -- the two job queues and their workers.
+// work_pool.cpp -- the two queues, their share of the turns, and the workers.
 #include "service/work_pool.h"
 
 #include <algorithm>
 
-bool WorkPool::start(size_t threads, const std::string& path)
+namespace {
+
+using Job = WorkPool::Job;
+
+void dropAll(std::vector<TurnQueue<Job>::Waiting>& dropped, WorkPool::Call why)
+{
+    for (auto& waiting : dropped)
+        waiting.job(why, nullptr);
+    dropped.clear();
+}
+
+} // namespace
+
+bool WorkPool::start(size_t threads, const std::string& path, size_t perWorker)
 {
     stop();
+    bound_ = perWorker * threads;
     for (size_t i = 0; i < threads; ++i) {
         stores_.push_back(std::make_unique<PlayerStore>());
         if (!stores_.back()->open(path)) {
@@ -19,67 +33,109 @@ bool WorkPool::start(size_t threads, const std::string& path)
     return true;
 }
 
-WorkPool::Posted WorkPool::post(Job job, Queue queue, size_t perWorker)
+WorkPool::Posted WorkPool::post(uint32_t address, uint64_t ticket, Job job, Queue queue)
 {
+    std::vector<Waiting> dropped;
+    Waiting waiting{ticket, address, std::move(job)};
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!accepting_)
             return Posted::Stopped;
-        std::deque<Job>& jobs = queues_[queue == Queue::Front ? 0 : 1];
-        if (perWorker != 0 && jobs.size() >= perWorker * stores_.size())
+        if (queues_[queue == Queue::Front ? 0 : 1].add(waiting, bound_, dropped) == TurnQueue<Job>::Added::Refused)
             return Posted::Full;
-        jobs.push_back(std::move(job));
     }
     ready_.notify_one();
+    dropAll(dropped, Call::TooMany);
     return Posted::Queued;
+}
+
+bool WorkPool::take(uint32_t address, uint64_t ticket)
+{
+    Waiting waiting;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!queues_[0].remove(address, ticket, waiting) && !queues_[1].remove(address, ticket, waiting))
+            return false;
+    }
+    waiting.job(Call::TakenBack, nullptr);
+    return true;
 }
 
 void WorkPool::stop()
 {
+    std::vector<Waiting> waiting;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         accepting_ = false;
+        for (TurnQueue<Job>& queue : queues_)
+            for (Waiting& w : queue.takeAll())
+                waiting.push_back(std::move(w));
     }
     ready_.notify_all();
+    // Answered at once, while the workers end what they hold.
+    dropAll(waiting, Call::Stopping);
     for (std::thread& thread : threads_)
         thread.join();
     threads_.clear();
     stores_.clear();
 }
 
-void WorkPool::work(PlayerStore& store)
+bool WorkPool::backTurn() const
 {
-    std::deque<Job>& front = queues_[0];
-    std::deque<Job>& back = queues_[1];
     // One worker is kept from the back queue (when there are two or more):
     // a front job then never waits for back jobs to end.
     const size_t backWorkers = std::max<size_t>(1, stores_.size() - 1);
-    auto backReady = [&] { return !back.empty() && backRunning_ < backWorkers; };
+    if (queues_[1].empty() || backRunning_ >= backWorkers)
+        return false;
+    return queues_[0].empty() || turnsSinceBackTurn_ + 1 >= kTurnsPerBackTurn;
+}
+
+bool WorkPool::requeue(Waiting& waiting, Next next, std::vector<Waiting>& dropped, Call& why)
+{
+    if (next == Next::Done)
+        return true;
+    why = Call::Stopping;
+    if (!accepting_)
+        return false;
+    // Another turn of its address: its place is its own already.
+    if (next == Next::Again)
+        return queues_[0].add(waiting, 0, dropped) == TurnQueue<Job>::Added::Queued;
+    why = Call::TooMany;
+    return queues_[1].add(waiting, bound_, dropped) == TurnQueue<Job>::Added::Queued;
+}
+
+void WorkPool::work(PlayerStore& store)
+{
     for (;;) {
-        Job job;
+        Waiting waiting;
         bool fromBack = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            ready_.wait(lock, [&] { return !front.empty() || backReady() || !accepting_; });
-            if (!front.empty()) {
-                job = std::move(front.front());
-                front.pop_front();
-            } else if (backReady()) {
-                job = std::move(back.front());
-                back.pop_front();
-                fromBack = true;
+            ready_.wait(lock, [&] { return !accepting_ || !queues_[0].empty() || backTurn(); });
+            if (!accepting_)
+                return; // what waits is answered by stop()
+            fromBack = backTurn();
+            waiting = queues_[fromBack ? 1 : 0].take();
+            if (fromBack) {
                 ++backRunning_;
-            } else {
-                return; // stopped; the back jobs left go to the workers running back jobs
+                turnsSinceBackTurn_ = 0;
+            } else if (!queues_[1].empty()) {
+                ++turnsSinceBackTurn_;
             }
         }
-        job(store);
-        if (fromBack) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
+        Next next = waiting.job(Call::Run, &store);
+        std::vector<Waiting> shed; // jobs that gave up their places for it
+        Call why = Call::Stopping;
+        bool queued;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (fromBack)
                 --backRunning_;
-            }
-            ready_.notify_one();
+            queued = requeue(waiting, next, shed, why);
         }
+        ready_.notify_all();
+        if (!queued)
+            waiting.job(why, nullptr);
+        dropAll(shed, Call::TooMany);
     }
 }

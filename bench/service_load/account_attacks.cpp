@@ -31,20 +31,6 @@ std::string statusOf(const Exchanges::Result& result)
 
 bool loggedIn(const std::string& status) { return status == "empty" || status == "ok"; }
 
-// One exchange, waited for.
-Exchanges::Result once(Exchanges& loop, uint32_t source, const std::string& request)
-{
-    Exchanges::Result got;
-    bool done = false;
-    loop.start(source, request, [&](const Exchanges::Result& result) {
-        got = result;
-        done = true;
-    }, kTimeoutMs);
-    while (!done)
-        loop.run(Clock::now() + std::chrono::milliseconds(100));
-    return got;
-}
-
 double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
@@ -101,9 +87,9 @@ SignUpFloodReport runSignUpFlood(uint16_t port, const SignUpFloodRun& run)
     const std::string host = "127.0.0.1:" + std::to_string(port);
     const std::string login = GameSide::post(host, GameSide::downloadBody("Regular", "regular-pw"));
     // The player signs up, then logs in alone.
-    once(loop, kPlayer, login);
+    loop.once(kPlayer, login);
     for (int i = 0; i < 20; ++i) {
-        Exchanges::Result result = once(loop, kPlayer, login);
+        Exchanges::Result result = loop.once(kPlayer, login);
         if (loggedIn(statusOf(result)))
             report.loginAlone.add(result.ms);
     }
@@ -148,7 +134,7 @@ GuessingReport runGuessing(uint16_t port, const GuessingRun& run)
     Exchanges loop(port);
     const std::string host = "127.0.0.1:" + std::to_string(port);
     const std::string login = GameSide::post(host, GameSide::downloadBody("Target", "owner-pw"));
-    once(loop, kPlayer, login); // the owner signs up before the attack
+    loop.once(kPlayer, login); // the owner signs up before the attack
 
     report.start = std::chrono::system_clock::now();
     auto start = Clock::now();

@@ -2,13 +2,17 @@
 // the load of many players, then under an attack of idle and slow
 // connections from many addresses, then under a flood of wrong passwords,
 // then serving the ranking of many players, then under the attacks on
-// accounts, in one bounded run (about seven minutes); prints what it
-// measured. --only runs one of the five parts.
+// accounts, then under the floods beside which a player plays (requests
+// that end their sending side, HTTP/1.0 clients that close at once, logins
+// over and over, sign-ups from a thousand addresses), in one bounded run
+// (about thirteen minutes); prints what it measured. --only runs one of the
+// six parts.
 //   bench_service_load [--service PATH] [--players N] [--seconds N] [--ranked N]
 //                      [--stress 1] [--addresses N] [--attackers N]
-//                      [--only players|attack|flood|ranking|accounts]
+//                      [--only players|attack|flood|ranking|accounts|floods]
 #include "account_attacks.h"
 #include "attack.h"
+#include "floods.h"
 #include "players.h"
 #include "ranking.h"
 #include "tests/service/service_program.h"
@@ -156,6 +160,9 @@ int main(int argc, char** argv)
 
     if (runs("accounts"))
         Load::runAccountAttacks(program, dir);
+
+    if (runs("floods"))
+        Load::runFloods(program, dir);
 
     std::printf("\naims (players p99 < 100 ms, no error, no save lost; during the attack every request of the\n"
                 "player answered, within 1 s, 95 %% within 100 ms; the log under the flood below 5 kB/s): %s\n",

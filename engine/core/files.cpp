@@ -1,8 +1,9 @@
-// files.cpp -- whole-file reading and file sizes.
+// files.cpp -- whole-file reading, file sizes, and paths as shown texts.
 #include "engine/core/files.h"
 
 #include "engine/core/soft_alloc.h"
 #include "engine/platform/folders.h"
+#include "engine/platform/latin1.h"
 
 #include <cstdio>
 
@@ -40,5 +41,7 @@ bool fileSize(const std::string& path, uint64_t& size)
 {
     return !path.empty() && Platform::regularFileSize(path, size);
 }
+
+std::string shownPath(const std::string& path) { return Platform::utf8ToLatin1(path.c_str()); }
 
 } // namespace Files

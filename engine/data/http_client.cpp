@@ -79,7 +79,7 @@ bool request(const std::string& url, std::string& response, const std::string& e
     while (client.isOpen()) {
         if (timeoutMs != 0 && Platform::tickCount() - start >= timeoutMs) {
             client.close();
-            break;
+            return false;  // what arrived may be only part of the answer
         }
         client.receive(&chunk);
         response += chunk;

@@ -1,5 +1,5 @@
 // http_client.h -- one blocking HTTP/1.1 GET or POST over a TCP client of its
-// own, collecting the raw answer, and two helpers that take an answer apart.
+// own, collecting the raw answer, and helpers that take an answer apart.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +17,10 @@ bool splitUrl(const std::string& url, std::string& host, std::string& path, int&
 
 // Sends a GET (empty body) or a form POST and collects every byte until the
 // server closes or timeoutMs of wall time pass (0: no time-out). extraHeaders
-// are whole lines, each ending in "\r\n". False, with the response empty, when
-// the URL, connection or send fails; false, with the response cut to
-// kMaxResponseBytes, when the answer is longer than that.
+// are whole lines, each ending in "\r\n". True when the server ended the
+// answer by closing. False, with the response empty, when the URL, connection
+// or send fails; false, with what arrived, when the time-out ended it; false,
+// with the response cut to kMaxResponseBytes, when the answer is longer.
 bool request(const std::string& url, std::string& response, const std::string& extraHeaders = "",
              const std::string& body = "", uint32_t timeoutMs = 0);
 
@@ -30,5 +31,13 @@ void headerValue(const std::string& header, const std::string& name, std::string
 // Header text before the first blank line and body after it; both empty
 // when the response holds no blank line.
 void splitResponse(const std::string& response, std::string& header, std::string& body);
+
+// Whether a raw answer came whole: a status line "HTTP/d.d ddd", a head ended
+// by a blank line, and all of the body its framing announces -- the bytes of
+// its Content-Length, or its chunks up to the last one and the blank line
+// after it, or, when neither delimits it, everything until the server closed
+// (serverClosed). status is then the status code and body the body, with the
+// chunks joined and bytes past the framing left out; 0 and empty otherwise.
+bool readResponse(const std::string& response, bool serverClosed, int& status, std::string& body);
 
 } // namespace HttpClient

@@ -79,7 +79,7 @@ void Font::unload()
     face_ = nullptr;
     fontData_ = {};
     gradient_ = {};
-    pixelSize_ = 12;
+    pixelSize_ = askedSize_ = 12;
     colour_ = gradientEndColour_ = 0xFFFFFFFF;
     utf8_ = false;
     outlineSize_ = 0;
@@ -116,6 +116,7 @@ bool Font::load(const std::string& source, bool isData)
     face_ = face;
     faceGeneration_ = g_generation;
     loaded_ = true;
+    askedSize_ = 12;
     pixelSize_ = selectSize(12);
     rebuildGradient();
     return true;
@@ -125,6 +126,7 @@ void Font::setSize(int size)
 {
     if (!loaded_)
         return;
+    askedSize_ = size;
     pixelSize_ = selectSize(size);
     rebuildGradient();
 }

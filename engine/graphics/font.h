@@ -30,7 +30,9 @@ public:
     // FreeType cannot open; the font is then unloaded. Settings go back to
     // their defaults (size 12, white, no gradient, no outline, Latin-1).
     bool load(const std::string& source, bool isData);
-    // Pixel size; only while loaded. The gradient is rebuilt for it.
+    // Pixel size; only while loaded. The gradient is rebuilt for it. A bitmap
+    // face without that size draws with its nearest strike, which size() then
+    // reports; the bounds on glyphs and texts keep to the size asked.
     void setSize(int size);
     int size() const { return pixelSize_; }
     bool isLoaded() const { return loaded_; }
@@ -45,10 +47,12 @@ public:
     // Texts are UTF-8 when set, else Latin-1 bytes.
     void setUtf8(bool on) { utf8_ = on; }
 
-    // The size of the image renderText makes; either pointer may be null.
+    // The size of the image renderText makes; either pointer may be null. A
+    // text wider than a few pixel sizes a character on its longest line, or
+    // taller than that a line, is refused whole: it measures 0 x 0.
     void measureText(const char* text, int* width, int* height);
     // Renders into out, sized to the measured text; nothing happens for an
-    // empty text, an unloaded font or a measured size of 0.
+    // empty text, an unloaded font, a refused text or a measured size of 0.
     void renderText(const char* text, Image* out);
     // As renderText, and reports the pen position after the last character.
     void renderTextPen(const char* text, Image* out, int* penX, int* penY);
@@ -83,6 +87,8 @@ private:
     // takes its nearest one. The size the face now has.
     int selectSize(int size);
     int lineHeight() const { return pixelSize_ * 5 / 4; }
+    // The size the bounds measure against: the size asked, however drawn.
+    int boundSize() const;
     // The glyph of a code point for the text at hand, loaded through FreeType
     // (and rendered, when render is set) the first time the text asks for it;
     // null when it cannot be.
@@ -90,7 +96,8 @@ private:
     bool loadGlyph(uint32_t codePoint, bool render, Glyph& glyph);
     // Forgets the glyphs of the previous text.
     void clearGlyphs();
-    // The measure of measureText, rendering each glyph on the way when render is set.
+    // The measure of measureText, rendering each glyph on the way when render
+    // is set; 0 x 0 for a refused text.
     void measure(const char* text, bool render, int& width, int& height);
     void drawGlyph(const GlyphBitmap& bitmap, int gx, int gy, Image& text, Image* outline) const;
 
@@ -99,6 +106,7 @@ private:
     std::vector<uint8_t> fontData_;
     bool loaded_ = false;
     int pixelSize_ = 12;
+    int askedSize_ = 12; // as given to setSize (pixelSize_ is the strike's)
     uint32_t colour_ = 0xFFFFFFFF;
     uint32_t gradientEndColour_ = 0xFFFFFFFF;
     std::vector<uint32_t> gradient_;

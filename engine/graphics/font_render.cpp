@@ -12,10 +12,22 @@
 
 namespace {
 
-// A glyph wider or taller than this many times the pixel size, or reaching or
+// The bounds are in pixel sizes, of the size asked (never below 4 pixels): a
+// bitmap face may draw with a strike of another size, and its own claims pay
+// for nothing. A glyph wider or taller than this many sizes, or reaching or
 // moving the pen farther than that from where the pen stands, is not drawn.
-// Real faces stay within 4 (a mathematical face's largest operators).
+// Real faces reach 8 (Noto's U+FDFD ligature: 7.9).
 constexpr int kMaxGlyphScale = 16;
+constexpr int kMinBoundSize = 4;
+// And a text is refused whole when it is wider than this many sizes for every
+// character of its longest line, or taller than that for every line, with room
+// besides for one glyph reaching as far as a glyph may: however its face
+// places glyphs that each pass, a text's picture grows by a few sizes a
+// character. Real texts stay within 4.6 sizes a character (a face whose
+// default glyph is an empty 4.6 sizes wide) but for a glyph like U+FDFD (7.9),
+// and within 4 a line (a bitmap face whose one strike is thrice the size
+// asked) but for a cursor face's tall symbols.
+constexpr int kMaxTextScale = 6;
 
 // The code point of the sequence at index in a text of length n; see Font::decodeUtf8.
 uint32_t decodeAt(const char* text, uint32_t n, uint32_t& index)
@@ -103,7 +115,7 @@ bool Font::loadGlyph(uint32_t codePoint, bool render, Glyph& glyph)
     // The bitmap's size is known once the glyph is loaded (outlines have it
     // set ahead of rendering), so a glyph far larger than the pixel size,
     // which only a damaged or hostile face holds, is refused before it costs.
-    const unsigned limit = unsigned(kMaxGlyphScale * std::max(pixelSize_, 4));
+    const unsigned limit = unsigned(kMaxGlyphScale * boundSize());
     if (slot->bitmap.width > limit || slot->bitmap.rows > limit)
         return false;
     // So is one whose box or advance lies farther from the pen: the picture
@@ -156,6 +168,8 @@ bool Font::loadGlyph(uint32_t codePoint, bool render, Glyph& glyph)
     return converted;
 }
 
+int Font::boundSize() const { return std::max(askedSize_, kMinBoundSize); }
+
 void Font::measureText(const char* text, int* width, int* height)
 {
     int w = 0, h = 0;
@@ -176,14 +190,20 @@ void Font::measure(const char* text, bool render, int& width, int& height)
         clearGlyphs();
         const uint32_t n = uint32_t(std::strlen(text));
         int x = 0, y = 0;
+        // Characters of the line at hand and of the longest, and lines: what
+        // the text's extent is bounded by.
+        int64_t lineChars = 0, mostChars = 0, lines = 1;
         for (uint32_t p = 0; p < n; ++p) {
             const uint8_t byte = uint8_t(text[p]);
             if (byte == '\n') {
                 x = 0;
                 y += lineHeight();
                 h += lineHeight();
+                lineChars = 0;
+                ++lines;
                 continue;
             }
+            mostChars = std::max(mostChars, ++lineChars);
             if (byte == '\t') {
                 x += 2 * pixelSize_;
                 w = std::max(w, x);
@@ -196,6 +216,12 @@ void Font::measure(const char* text, bool render, int& width, int& height)
             y += g->advanceY;
             w = std::max(w, x + g->bearingX);
             h = std::max(h, g->rows + pixelSize_ + y - g->bearingY);
+        }
+        const int64_t size = boundSize();
+        if (w > size * (kMaxTextScale * mostChars + kMaxGlyphScale) ||
+            h > size * (kMaxTextScale * lines + kMaxGlyphScale)) {
+            width = height = 0;
+            return;
         }
     }
     width = w + 2 * outlineSize_;

@@ -1,9 +1,11 @@
 // image_jpeg.cpp -- JPEG reading (file or memory, gray or colour, straight
-// into RGBA rows, bounded in size, memory and scans) and writing at quality
-// 100 through libjpeg. Library errors jump back into the function
-// that set the jump point, so these functions hold no object with a destructor.
+// into RGBA rows, bounded in size, and in memory and passes by the scan data
+// it reads) and writing at quality 100 through libjpeg. Library errors jump
+// back into the function that set the jump point, so these functions hold no
+// object with a destructor.
 #include "engine/graphics/image.h"
 #include "engine/graphics/image_codecs.h"
+#include "engine/graphics/jpeg_budget.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -27,30 +29,10 @@ struct JpegMemorySource {
     JOCTET endOfImage[2];
 };
 
-// A progressive file may hold any number of scans, each a pass over the whole
-// picture: past this many the file is refused rather than decoded at length.
-constexpr uint64_t kJpegMaxScans = 100;
 // libjpeg's own memory for a picture: its coefficient buffers take up to 6
 // bytes a pixel (three components of 2 bytes), plus small working buffers.
 constexpr uint64_t kJpegBytesPerPixel = 8;
 constexpr uint64_t kJpegMemorySlack = 16u << 20;
-// Pictures up to this many pixels decode from whatever data there is, in up
-// to kJpegMaxScans scans.
-constexpr uint64_t kJpegFreePixels = 1u << 20;
-// Larger ones need at least a byte for every so many pixels. Huffman coding
-// spends at least a bit on every 8 x 8 block. Arithmetic coding squeezes a
-// flat picture to a hundred bytes whatever its size, so it has bounds of its
-// own, above what real pictures reach: photos and drawn pictures stay under
-// 2,000 pixels a byte (600 when progressive), a bare colour gradient under
-// 10,000; only blank or nearly blank pictures go past. A picture in several
-// scans (progressive, or one component a scan) also holds the coefficients of
-// the whole picture while its scans arrive, hence its lower bound.
-constexpr uint64_t kJpegHuffmanPixelsPerByte = 512;
-constexpr uint64_t kJpegArithmeticPixelsPerByte = 16384;
-constexpr uint64_t kJpegArithmeticScansPixelsPerByte = 4096;
-// And no more scans than the data pays for: all scans together may pass over
-// this many pixels for every byte (real progressive pictures: under 4,000).
-constexpr uint64_t kJpegScanPixelsPerByte = 65536;
 // Rows handed to the decoder per call (it may fill fewer).
 constexpr uint32_t kJpegRowsAtOnce = 16;
 
@@ -81,36 +63,17 @@ void jpegMemorySkipInputData(j_decompress_ptr cinfo, long n)
     jpeg_source_mgr* src = cinfo->src;
     while (n > long(src->bytes_in_buffer)) {
         n -= long(src->bytes_in_buffer);
-        jpegMemoryFillInputBuffer(cinfo);
+        // Through the source's hook, so whoever counts the data sees it go by.
+        src->fill_input_buffer(cinfo);
     }
     src->next_input_byte += n;
     src->bytes_in_buffer -= size_t(n);
 }
 
-// libjpeg's progress hook and the scans a file may hold.
-struct JpegScanBudget {
-    jpeg_progress_mgr manager;
-    uint64_t maxScans;
-};
-
-// Called by libjpeg as it works; ends the read through the error jump once
-// the scans pass what the file may cost.
-void jpegScanLimit(j_common_ptr cinfo)
+// Ends a read the budget refuses, as a library error does, without a message.
+void jpegRefuse(j_common_ptr cinfo)
 {
-    if (!cinfo->is_decompressor)
-        return;
-    const auto* budget = reinterpret_cast<const JpegScanBudget*>(cinfo->progress);
-    if (uint64_t(reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number) > budget->maxScans)
-        longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
-}
-
-// The most pixels a picture coded this way may have for its bytes.
-uint64_t jpegPixelsPaidFor(jpeg_decompress_struct& cinfo, uint64_t bytes)
-{
-    const uint64_t perByte = !cinfo.arith_code                ? kJpegHuffmanPixelsPerByte
-                             : jpeg_has_multiple_scans(&cinfo) ? kJpegArithmeticScansPixelsPerByte
-                                                               : kJpegArithmeticPixelsPerByte;
-    return std::max(kJpegFreePixels, bytes * perByte);
+    longjmp(reinterpret_cast<JpegErrorRecord*>(cinfo->err)->jump, 1);
 }
 
 void useJumpingErrorExit(JpegErrorRecord& record)
@@ -146,9 +109,8 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
     JpegErrorRecord error;
     useJumpingErrorExit(error);
     cinfo.err = &error.manager;
-    JpegScanBudget budget = {};
-    budget.manager.progress_monitor = jpegScanLimit;
-    budget.maxScans = kJpegMaxScans;
+    JpegBudget budget;
+    JpegStreamCounter whole;
     // Written after the jump point and read after a jump: kept in memory.
     FILE* volatile file = nullptr;
     uint32_t* volatile pixels = nullptr;
@@ -160,17 +122,17 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.progress = &budget.manager;
-    uint64_t available = size;
     if (fromFile) {
         file = std::fopen(source, "rb");
-        if (!file)
+        if (!file || !feedFile(file, whole))
             longjmp(error.jump, 1);
-        available = fileLength(file);
         jpeg_stdio_src(&cinfo, file);
     } else {
+        whole.feed(reinterpret_cast<const uint8_t*>(source), size);
         setJpegMemorySource(&cinfo, reinterpret_cast<const uint8_t*>(source), size);
     }
+    // Only the bytes the decoder reads as scans pay for the picture, as it reads them.
+    jpegBudgetInstall(&cinfo, budget, jpegRefuse);
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         longjmp(error.jump, 1);
     const uint32_t w = cinfo.image_width, h = cinfo.image_height;
@@ -180,13 +142,10 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
         (cinfo.out_color_space != JCS_GRAYSCALE && cinfo.out_color_space != JCS_RGB))
         longjmp(error.jump, 1);
     // A file cut short decodes as far as its data goes, the rest as the library
-    // fills it; but a few bytes must not make a huge picture, nor pass over
-    // it scan after scan.
-    if (count > jpegPixelsPaidFor(cinfo, available))
+    // fills it; but a few bytes of scans must not make a huge picture, nor pass
+    // over it scan after scan.
+    if (!jpegBudgetPrice(&cinfo, whole))
         longjmp(error.jump, 1);
-    // All scans together pass over no more pixels than the bytes pay for.
-    budget.maxScans = std::min(kJpegMaxScans, std::max(kJpegFreePixels * kJpegMaxScans,
-                                                       available * kJpegScanPixelsPerByte) / count);
     // libjpeg-turbo writes R, G, B and an opaque alpha itself, gray as R = G = B:
     // the very bytes of the image's pixels.
     cinfo.out_color_space = JCS_EXT_RGBA;
@@ -210,6 +169,7 @@ bool Image::loadJpeg(const char* source, uint32_t size, bool fromFile)
         if (jpeg_read_scanlines(&cinfo, rows, n) == 0)
             longjmp(error.jump, 1);
     }
+    jpegBudgetCheck(&cinfo);
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     if (file)

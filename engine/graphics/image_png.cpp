@@ -1,8 +1,10 @@
 // image_png.cpp -- PNG reading (file or memory, every colour type to 8-bit
-// RGBA, work bounded by the data and the picture) and writing through libpng. libpng reports errors by a long jump back
-// here, so these functions hold no object with a destructor.
+// RGBA, work bounded by the picture and by the image data libpng inflates
+// for it) and writing through libpng. libpng reports errors by a long jump
+// back here, so these functions hold no object with a destructor.
 #include "engine/graphics/image.h"
 #include "engine/graphics/image_codecs.h"
+#include "engine/graphics/png_budget.h"
 
 #include <png.h>
 
@@ -14,9 +16,6 @@
 
 namespace {
 
-// deflate's best ratio, and room for the bytes around the image data.
-constexpr uint64_t kMaxInflateRatio = 1032;
-constexpr uint64_t kInflateSlack = 1024;
 // No chunk the reader keeps needs more (a palette takes 768 bytes).
 constexpr png_alloc_size_t kMaxChunkBytes = 64 * 1024;
 constexpr png_uint_32 kMaxCachedChunks = 16;
@@ -38,15 +37,6 @@ void pngReadFromMemory(png_structp png, png_bytep out, png_size_t n)
         png_error(png, "read past the end of the data");
     std::memcpy(out, reader->data + reader->position, n);
     reader->position += uint32_t(n);
-}
-
-// The bytes a picture's rows take before compression (a filter byte per row):
-// deflate shrinks data by at most 1032 to 1, so a file holding fewer than
-// this / 1032 bytes cannot be whole and is refused before any row is made.
-uint64_t packedImageBytes(png_uint_32 w, png_uint_32 h, int channels, int bitDepth)
-{
-    const uint64_t rowBits = uint64_t(w) * uint64_t(channels) * uint64_t(bitDepth);
-    return uint64_t(h) * ((rowBits + 7) / 8 + 1);
 }
 
 // Bounds libpng's work by the picture: sides past what the pixel bound allows
@@ -110,25 +100,27 @@ bool Image::loadPng(const char* source, uint32_t size, bool fromFile)
         return false;
     }
     limitWork(png);
-    uint64_t available = size;
+    PngImageDataCounter imageData;
     if (fromFile) {
         file = std::fopen(source, "rb");
-        if (!file)
+        if (!file || !feedFile(file, imageData))
             png_error(png, "cannot open the file");
-        available = fileLength(file);
         png_init_io(png, file);
         png_set_sig_bytes(png, 0);
     } else {
+        imageData.feed(data, size);
         png_set_read_fn(png, &reader, pngReadFromMemory);
     }
 
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
-    int bitDepth = 0, colourType = 0;
-    png_get_IHDR(png, info, &w, &h, &bitDepth, &colourType, nullptr, nullptr, nullptr);
-    const uint64_t packed = packedImageBytes(w, h, png_get_channels(png, info), bitDepth);
-    if (w == 0 || h == 0 || uint64_t(w) * h > uint64_t(kMaxPixels) ||
-        (packed > kInflateSlack && (packed - kInflateSlack) / kMaxInflateRatio > available))
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    // Only the image data libpng inflates pays for the rows, which are
+    // refused before any is made when that data cannot hold them all.
+    const uint64_t packed = pngPackedBytes(w, h, uint32_t(png_get_channels(png, info) * bitDepth),
+                                           interlace != PNG_INTERLACE_NONE);
+    if (w == 0 || h == 0 || uint64_t(w) * h > uint64_t(kMaxPixels) || !pngDataCanHold(imageData.bytes(), packed))
         png_error(png, "picture larger than its data or the largest texture");
     requestRgba8(png, info, colourType, bitDepth);
     int passes = png_set_interlace_handling(png);
@@ -136,7 +128,13 @@ bool Image::loadPng(const char* source, uint32_t size, bool fromFile)
     if (png_get_rowbytes(png, info) != png_size_t(w) * 4)
         png_error(png, "unsupported layout");
 
-    pixels = new (std::nothrow) uint32_t[size_t(w) * h]();
+    // Every pixel is written by its row, or by one pass of an interlaced
+    // picture, so the buffer needs no clearing, and rows never written take
+    // no memory: a stream that ends short of the rows (libpng then fails)
+    // has cost the rows it held, which its own data paid for. The first two
+    // passes of an interlaced picture, a 32nd of its data, reach every
+    // eighth row; a stream that ends there has cost an eighth of it.
+    pixels = new (std::nothrow) uint32_t[size_t(w) * h];
     if (!pixels)
         png_error(png, "out of memory");
     // Rows go straight into the image, so later interlace passes build on earlier ones.

@@ -1,5 +1,6 @@
 // latin1.h -- conversions between the engine's Latin-1 texts and the UTF-8
-// that SDL speaks. Used inside the platform layer only.
+// that SDL and file names speak. Used inside the platform layer, and for the
+// paths the engine shows (Files::shownPath).
 #pragma once
 #include <string>
 

@@ -1,8 +1,11 @@
-// module_check.cpp -- picks the format as libmikmod picks its loader, and
-// bounds what the packers it unpacks first would allocate.
+// module_check.cpp -- picks the format as libmikmod picks its loader, after
+// unpacking a packed module as libmikmod does first.
 #include "engine/sound/module_check.h"
 
 #include "engine/sound/module_formats.h"
+#include "engine/sound/module_unpack.h"
+
+#include <vector>
 
 namespace {
 
@@ -23,33 +26,15 @@ constexpr Format kFormats[] = {
     {testUmx, walkUmx}, {testUni, walkUni}, {testXm, walkXm},   {testM15, walkM15},
 };
 
-// Before any loader, libmikmod tries its unpackers, each allocating the
-// unpacked size its header states. PowerPacker and XPK data are held to a
-// few megabytes by libmikmod itself; MMCMP may claim 128 MiB and S404 2 GiB.
-// MMCMP packs a value in one bit at best (a 16-bit one too), and one S404
-// byte extends a copy by at most 255 bytes: a header claiming more is not
-// real. What they unpack cannot be seen here; it is read by the loaders.
-bool packedFits(ModuleScan& s)
+// The first loader whose test takes the data walks it.
+bool formatFits(const uint8_t* data, size_t length)
 {
-    const int64_t n = s.size();
-    s.seek(0);
-    if (n >= 256 && s.le32() == 0x4352697A && s.le32() == 0x61694E4F && s.le16() == 14) {
-        s.le16();
-        const uint32_t blocks = s.le16();
-        const uint32_t unpacked = s.le32();
-        const uint32_t table = s.le32();
-        if (blocks && unpacked >= 16 && unpacked <= 0x8000000 && table < n && table + 4 * blocks <= n &&
-            unpacked > 16 * n)
-            return false;
-    }
-    s.seek(0);
-    if (n > 16 && s.be32() == 0x53343034) {
-        const int32_t security = int32_t(s.be32());
-        const int32_t unpacked = int32_t(s.be32());
-        const int32_t packed = int32_t(s.be32());
-        if (security >= 0 && unpacked > 0 && packed > 0 && int64_t(packed) + 16 < n &&
-            unpacked > 256 * n)
-            return false;
+    for (const Format& f : kFormats) {
+        ModuleScan test(data, length);
+        if (f.test(test)) {
+            ModuleScan walk(data, length);
+            return f.walk(walk);
+        }
     }
     return true;
 }
@@ -62,17 +47,21 @@ bool fits(const uint8_t* data, size_t length)
 {
     if (!data || length == 0)
         return true;
-    ModuleScan packed(data, length);
-    if (!packedFits(packed))
+    // Before any loader libmikmod unpacks a packed module, and the loaders
+    // read what it unpacks to. Should its unpacking fail where this one's
+    // did not, it reads the data as it is: both must fit.
+    std::vector<uint8_t> unpacked;
+    switch (ModuleUnpack::unpack(data, length, unpacked)) {
+    case ModuleUnpack::Packing::Refused:
         return false;
-    for (const Format& f : kFormats) {
-        ModuleScan test(data, length);
-        if (f.test(test)) {
-            ModuleScan walk(data, length);
-            return f.walk(walk);
-        }
+    case ModuleUnpack::Packing::Unpacked:
+        if (!formatFits(unpacked.data(), unpacked.size()))
+            return false;
+        break;
+    case ModuleUnpack::Packing::None:
+        break;
     }
-    return true;
+    return formatFits(data, length);
 }
 
 } // namespace ModuleCheck

@@ -137,7 +137,9 @@ bool walkDsm(ModuleScan& s)
     const int samples = s.le16();
     const int patterns = s.le16();
     const int channels = s.le16();
-    if (orders == 0 || samples == 0 || patterns == 0 || channels == 0)
+    // The song block holds 128 orders; the loader reads as many as the
+    // header counts from that table, and past it into memory it does not own.
+    if (orders == 0 || orders > 128 || samples == 0 || patterns == 0 || channels == 0)
         return false;
     int sample = 0, pattern = 0;
     while (sample < samples || pattern < patterns) {
@@ -276,7 +278,10 @@ bool walkMed(ModuleScan& s)
     for (int t = 0; t < samples; ++t) {
         if (!sampleAt[t])
             continue;
-        s.seek(sampleAt[t]);
+        // Where no seek reaches, the loader reads the sample from wherever
+        // the expansion's per-sample reads left it.
+        if (!s.seek(sampleAt[t]))
+            return false;
         const uint32_t length = s.be32();
         if (s.be16() != 0 || s.ended())
             return false; // synthetic instruments are not loaded

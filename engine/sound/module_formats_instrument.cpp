@@ -320,6 +320,7 @@ bool walkImf(ModuleScan& s)
     const int orders = s.le16();
     const int patterns = s.le16();
     const int instruments = s.le16();
+    const bool linear = s.le16() & 1;
     s.seek(64);
     s.consume(512);
     if (s.ended())
@@ -363,12 +364,20 @@ bool walkImf(ModuleScan& s)
         for (int u = 0; u < count; ++u) {
             s.consume(16);
             const uint32_t length = s.le32();
-            s.consume(14);
+            s.consume(8);
+            const uint32_t rate = s.le32();
+            s.consume(2);
             s.skip(14);
             const bool wide = s.u8() & 4;
             s.skip(11);
             s.read(id, 4);
             if ((std::memcmp(id, "IS10", 4) && std::memcmp(id, "IW10", 4)) || s.ended())
+                return false;
+            // With linear slides the loader turns the rate into a finetune by
+            // counting notes up until one sounds as high: past the highest a
+            // tracker plays (the bound the IT loader holds), it counts for
+            // minutes.
+            if (linear && rate > 0x7FFFF)
                 return false;
             if (!s.sample(s.tell(), wide ? length >> 1 : length, wide, Coding::Plain, length))
                 return false;

@@ -4,6 +4,7 @@
 #include "engine/platform/clock.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,12 +27,23 @@ bool countForever(int32_t slot)
     return true;
 }
 
-// Waits (bounded) until the workers have made at least n calls.
+// Waits until done() holds; false after 30 s, far beyond what a loaded
+// machine needs to start sixteen threads and call each of them.
+template <typename Done>
+bool waitUntil(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Platform::sleepMs(1);
+    }
+    return true;
+}
+
 bool waitForCalls(int n)
 {
-    for (int i = 0; i < 2000 && g_calls < n; ++i)
-        Platform::sleepMs(1);
-    return g_calls >= n;
+    return waitUntil([n] { return g_calls >= n; });
 }
 
 class Tasks : public ::testing::Test {
@@ -59,9 +71,18 @@ TEST_F(Tasks, SixteenSlotsThenRefused)
         EXPECT_EQ(App::startTask(countForever), i);
     EXPECT_EQ(App::startTask(countForever), -1);
     EXPECT_EQ(App::startTask(countOnce), -1);
-    ASSERT_TRUE(waitForCalls(32));
+    // Each task is given its own slot: every one is called with it. (A count
+    // of calls would not do: the first threads may call many times before the
+    // last one starts.)
+    waitUntil([] {
+        for (const auto& seen : g_seenSlot) {
+            if (!seen)
+                return false;
+        }
+        return true;
+    });
     for (int i = 0; i < 16; ++i)
-        EXPECT_TRUE(g_seenSlot[i]) << i; // each task is given its own slot
+        EXPECT_TRUE(g_seenSlot[i]) << i;
 }
 
 TEST_F(Tasks, TaskThatStopsRunsOnceAndFreesItsSlot)
@@ -71,10 +92,7 @@ TEST_F(Tasks, TaskThatStopsRunsOnceAndFreesItsSlot)
         ASSERT_EQ(App::startTask(countForever), i);
     // Slot 0 is the only one that can come free: about 50 ms after its one call.
     int32_t slot = -1;
-    for (int i = 0; i < 2000 && slot == -1; ++i) {
-        Platform::sleepMs(1);
-        slot = App::startTask(countOnce);
-    }
+    waitUntil([&slot] { return (slot = App::startTask(countOnce)) != -1; });
     EXPECT_EQ(slot, 0);
     EXPECT_EQ(g_onceCalls, 1);
 }

@@ -137,6 +137,52 @@ TEST(HttpSplitResponse, SplitsAtTheFirstBlankLine)
     EXPECT_EQ(body, "");
 }
 
+// An answer is whole when all its framing announces is there; the close of
+// the server ends only a body that nothing else delimits.
+TEST(HttpReadResponse, WholeOnlyAsItsFramingSays)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        std::string response;
+        bool closed;
+        bool whole;
+        int status;
+        const char* body;
+    } cases[] = {
+        {kAnswer, false, true, 200, "hello"},
+        {std::string(kAnswer) + "extra", true, true, 200, "hello"},
+        {ok + "Content-Length: 9\r\n\r\nhello", true, false, 0, ""},
+        {ok + "content-LENGTH:  5 \r\n\r\nhello", false, true, 200, "hello"},
+        {ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!", true, false, 0, ""},
+        {ok + "Content-Length: 5x\r\n\r\nhello", true, false, 0, ""},
+        {ok + "Content-Length: 0\r\n\r\n", false, true, 200, ""},
+        {chunked + "3\r\nhel\r\n2;x=y\r\nlo\r\n0\r\n\r\n", false, true, 200, "hello"},
+        {chunked + "3\r\nhel\r\n2\r\nlo\r\n0\r\nX-Sum: 1\r\n\r\n", false, true, 200, "hello"},
+        {chunked + "3\r\nhel\r\n2\r\nlo\r\n", true, false, 0, ""},
+        {chunked + "3\r\nhel\r\n2\r\nlo\r\n0\r\n", true, false, 0, ""},
+        {chunked + "5\r\nhel", true, false, 0, ""},
+        {chunked + "5\r\nhello!!\r\n0\r\n\r\n", true, false, 0, ""},
+        {chunked + "ffffffffffffffffff\r\nhello\r\n", true, false, 0, ""},
+        {ok + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", false, true,
+         200, "hello"},
+        {"HTTP/1.0 200 OK\r\n\r\nhello", true, true, 200, "hello"},
+        {"HTTP/1.0 200 OK\r\n\r\nhello", false, false, 0, ""},
+        {"HTTP/1.1 503 Busy\r\nContent-Length: 2\r\n\r\nno", false, true, 503, "no"},
+        {ok + "Content-Length: 0\r\n", true, false, 0, ""},
+        {"HTTP/1.1 20 OK\r\n\r\n", true, false, 0, ""},
+        {"<html>hello</html>\r\n\r\n", true, false, 0, ""},
+        {"", true, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        std::string body = "old";
+        EXPECT_EQ(HttpClient::readResponse(c.response, c.closed, status, body), c.whole) << c.response;
+        EXPECT_EQ(status, c.status) << c.response;
+        EXPECT_EQ(body, c.body) << c.response;
+    }
+}
+
 TEST(HttpRequest, GetHeadBytesAndWholeAnswer)
 {
     const std::string head = "GET /x?y=1 HTTP/1.1\r\nConnection: close\r\nHost: 127.0.0.1\r\n"
@@ -162,7 +208,8 @@ TEST(HttpRequest, PostHeadBytes)
 }
 
 // The time-out runs on the engine's tick count, driven here: one tick short of
-// it the request goes on, at it the client hangs up, whatever the machine's load.
+// it the request goes on, at it the client hangs up, whatever the machine's
+// load, and does not report what arrived as an answer the server ended.
 TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
 {
     TcpServer server;
@@ -206,7 +253,7 @@ TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
     Platform::advanceDrivenClock(3600 * 1000000LL); // whatever went wrong, the client ends
     client.join();
     Platform::driveClock(false);
-    EXPECT_TRUE(ok);
+    EXPECT_FALSE(ok) << "an answer the time-out ended may be only part of one";
     EXPECT_EQ(response, status);
 }
 

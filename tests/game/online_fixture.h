@@ -3,6 +3,7 @@
 // service host, answers the message (in French when asked so, else in
 // English), and answers the set, get and rank requests as the test tells it.
 #pragma once
+#include "engine/core/app.h"
 #include "engine/core/raw_input.h"
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
@@ -89,6 +90,9 @@ class OnlineFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A download's start-up without a theme pack quits the game: no test
+        // starts with the quit flag another left.
+        App::clearQuit();
         Platform::scriptDialogs(true);
         Game::setSaveFolder(saveDir.file(""));
         ctx = std::make_unique<GameContext>();
@@ -97,6 +101,7 @@ protected:
     }
     void TearDown() override
     {
+        App::clearQuit();
         unsetenv("TMELQUIST_SERVICE_HOST");
         Game::setPackFolder("");
         Game::setSaveFolder("");

@@ -43,6 +43,33 @@ inline bool writePack(const TempDir& dir, const std::string& path,
     return writer.writeQuiet();
 }
 
+// Breaks the first stored block of an entry of the pack at path: its zlib
+// stream no longer inflates, whatever else the pack holds.
+inline void damageFirstBlock(const std::string& path, const std::string& entry)
+{
+    std::string bytes = TempDir::read(path);
+    const size_t count = size_t(uint8_t(bytes[bytes.size() - 4])) << 8 | uint8_t(bytes[bytes.size() - 3]);
+    const size_t index = bytes.size() - 6 - 128 * count;
+    for (size_t r = 0; r < count; ++r) {
+        const char* record = bytes.data() + index + 128 * r;
+        std::string name;
+        for (size_t i = 0; i < 114; ++i) {
+            const char c = char(uint8_t(record[i]) - uint8_t(0x5B + 13 * (i % 23)));
+            if (c == '\0')
+                break;
+            name += c;
+        }
+        if (name != entry)
+            continue;
+        size_t at = 0;
+        for (int i = 0; i < 4; ++i)
+            at = at << 8 | uint8_t(record[114 + i]);
+        for (size_t i = 0; i < 4; ++i)
+            bytes[at + i] = char(~bytes[at + i]);
+    }
+    TempDir::write(path, bytes);
+}
+
 // Makes dir the working directory while it lives, then returns to the
 // previous one: what the game finds must not depend on it.
 class WorkingDir {

@@ -30,10 +30,15 @@ struct RunningProgram {
 };
 
 // Starts program in folder with the given environment changes (an empty value
-// unsets the variable); pid -1 when it could not be started.
+// unsets the variable) and arguments; pid -1 when it could not be started.
 inline RunningProgram launch(const std::string& program, const std::string& folder,
-                             const std::vector<std::pair<std::string, std::string>>& environment)
+                             const std::vector<std::pair<std::string, std::string>>& environment,
+                             std::vector<std::string> arguments = {})
 {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     RunningProgram running;
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -53,7 +58,7 @@ inline RunningProgram launch(const std::string& program, const std::string& fold
             else
                 setenv(name.c_str(), value.c_str(), 1);
         }
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(pipeFds[1]);
@@ -102,9 +107,10 @@ inline ProgramRun finish(RunningProgram& running, int seconds = 20)
 
 // launch, then finish.
 inline ProgramRun start(const std::string& program, const std::string& folder,
-                        const std::vector<std::pair<std::string, std::string>>& environment, int seconds = 20)
+                        const std::vector<std::pair<std::string, std::string>>& environment, int seconds = 20,
+                        std::vector<std::string> arguments = {})
 {
-    RunningProgram running = launch(program, folder, environment);
+    RunningProgram running = launch(program, folder, environment, std::move(arguments));
     return finish(running, seconds);
 }
 

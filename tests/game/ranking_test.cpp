@@ -216,14 +216,14 @@ TEST_F(RankingTest, PageCountRoundsUpToTheTopOfTheRange)
     EXPECT_EQ(picture(4294967281u), picture(4294967290u));
 }
 
+// Whole, framed answers that hold no table. (An answer that is not whole or
+// not framed says that the server cannot be reached: missing_answers_test.)
 TEST_F(RankingTest, UnreadableAnswersShowTheEmptyTable)
 {
     const std::string answers[] = {
-        ServiceServer::http("nothing framed"),
         framed("@@@"),
         framed(servicePlain(tableText(0, 1, 1, "1"))),
         framed(servicePlain(tableText(5, 5, 1, "B"))),
-        ServiceServer::http("-=[" + std::string(11000, 'Q') + "]=-"),
     };
     for (const std::string& a : answers) {
         Game::rankingState() = Game::RankingState{};

@@ -1,21 +1,32 @@
 // res_writer_test.cpp -- the pack tool: arguments, statuses (and what a shell
-// sees of them), the properties list, a write-then-list round trip, and a
-// failed write that leaves the pack it had readable.
+// sees of them), the properties list, a write-then-list round trip, a failed
+// write that leaves the pack it had readable, and a pack written on a desktop
+// without touching it.
 #include "game/entry.h"
 #include "game/res_writer.h"
 
 #include "engine/data/pack_format.h"
 #include "engine/data/pack_reader.h"
+#include "program_run.h"
 #include "tests/memory_short.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -50,6 +61,28 @@ protected:
         const std::string text = testing::internal::GetCapturedStdout();
         if (out) *out = text;
         return status;
+    }
+
+    // Runs Game::main with "/resWriter" and args in a process of its own, its
+    // output dropped, which ends with exitWith(main's result). The process's
+    // exit code; -1 when it did not end by exiting.
+    static int mainInChild(std::vector<std::string> args, int (*exitWith)(int status))
+    {
+        args.insert(args.begin(), {"prog", "/resWriter"});
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            const int status = Game::main(int(argv.size()), argv.data());
+            std::fflush(stdout);
+            _exit(exitWith(status));
+        }
+        int wstatus = 0;
+        if (child < 0 || waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus))
+            return -1;
+        return WEXITSTATUS(wstatus);
     }
 
     std::vector<std::string> names(const std::string& pack) const
@@ -201,25 +234,138 @@ TEST_F(ResWriterTest, ProcessExitStatusIsTheLowByte)
         {{"-f=" + path("none.bin"), "-a=" + path("list.txt")}, 201},
         {{}, 0},
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = {"prog", "/resWriter"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        std::fflush(stdout);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            const int status = Game::main(int(argv.size()), argv.data());
-            std::fflush(stdout);
-            _exit(status);
-        }
-        int wstatus = 0;
-        ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-        ASSERT_TRUE(WIFEXITED(wstatus));
-        EXPECT_EQ(WEXITSTATUS(wstatus), c.shellStatus);
+    for (const Case& c : cases)
+        EXPECT_EQ(mainInChild(c.args, [](int status) { return status; }), c.shellStatus);
+}
+
+// A listening socket standing for a desktop's service (its display, its
+// session bus) that nothing should reach: every connection is counted and
+// closed at once, so that a caller gives up at once instead of waiting.
+class Doorbell {
+public:
+    // A Unix socket at path.
+    explicit Doorbell(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        start(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
     }
+    // TCP on 127.0.0.1 at the first free X display port from display 100 on;
+    // display() names it as DISPLAY does.
+    Doorbell() : fd_(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        bool bound = false;
+        for (number_ = 100; number_ < 200 && !bound; ++number_) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(uint16_t(6000 + number_));
+            bound = bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        }
+        --number_;
+        start(bound);
+    }
+    ~Doorbell()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        close(fd_);
+    }
+    Doorbell(const Doorbell&) = delete;
+    Doorbell& operator=(const Doorbell&) = delete;
+
+    std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
+    int rings() const { return rings_; }
+
+private:
+    void start(bool bound)
+    {
+        ASSERT_TRUE(bound && listen(fd_, 16) == 0) << std::strerror(errno);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd p{fd_, POLLIN, 0};
+                if (poll(&p, 1, 20) > 0) {
+                    const int caller = accept(fd_, nullptr, nullptr);
+                    if (caller >= 0) {
+                        ++rings_;
+                        close(caller);
+                    }
+                }
+            }
+        });
+    }
+
+    int fd_;
+    int number_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> rings_{0};
+    std::thread thread_;
+};
+
+// The build runs the sanitized program to write its packs, and a build may
+// run on a desktop: a display at hand, a session bus named or found through
+// the display, no suppressions for what the desktop's libraries keep. Writing
+// a pack used to start SDL (the game's pads), whose session-bus library
+// LeakSanitizer then found holding 1,032 bytes: every pack step failed. Now
+// the pack comes out, nothing is said on stderr, and no service is called.
+TEST_F(ResWriterTest, ProgramWritesAPackOnADesktopWithoutTouchingIt)
+{
+    put("a.txt", "alpha");
+    put("list.txt", "a=a.txt\n");
+    Doorbell display;
+    Doorbell bus(path("bus"));
+    const struct {
+        const char* what;
+        std::string busAddress, runtimeFolder;
+    } cases[] = {
+        {"a session bus named", "unix:path=" + path("bus"), ""},
+        {"one in the runtime folder", "", dir_},
+        {"none: looked for through the display", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("p.bin", "");
+        const GameTest::ProgramRun run =
+            GameTest::start(TM_GAME_PROGRAM, dir_,
+                            {{"DISPLAY", display.display()},
+                             {"DBUS_SESSION_BUS_ADDRESS", c.busAddress},
+                             {"XDG_RUNTIME_DIR", c.runtimeFolder},
+                             {"WAYLAND_DISPLAY", ""},
+                             {"SDL_VIDEODRIVER", ""},
+                             {"SDL_AUDIODRIVER", ""},
+                             {"ASAN_OPTIONS", ""},
+                             {"LSAN_OPTIONS", ""},
+                             {"UBSAN_OPTIONS", ""}},
+                            20, {"/resWriter", "-f=p.bin", "-a=list.txt"});
+        ASSERT_TRUE(run.ended) << "still running after " << run.seconds << " s";
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(names("p.bin"), std::vector<std::string>{"a"});
+    }
+    EXPECT_EQ(display.rings(), 0) << "the display was called";
+    EXPECT_EQ(bus.rings(), 0) << "the session bus was called";
+}
+
+// Whatever the environment: after the tool wrote a pack, no part of SDL is
+// started (pads, events, display, audio), asked of SDL itself in a process
+// of the tool's own.
+TEST_F(ResWriterTest, WritingAPackStartsNothingOfSdl)
+{
+    put("a.txt", "alpha");
+    put("list.txt", "a=" + path("a.txt") + "\n");
+    put("p.bin", "");
+    const int code = mainInChild({"-f=" + path("p.bin"), "-a=" + path("list.txt")}, [](int status) {
+        using WasInit = uint32_t (*)(uint32_t);
+        const auto wasInit = reinterpret_cast<WasInit>(dlsym(RTLD_DEFAULT, "SDL_WasInit"));
+        return status != 0 ? 1 : wasInit == nullptr ? 2 : wasInit(0) != 0 ? 3 : 0;
+    });
+    EXPECT_NE(code, 1) << "the pack was not written";
+    EXPECT_NE(code, 2) << "SDL_WasInit not found";
+    EXPECT_NE(code, 3) << "SDL was started";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(names("p.bin"), std::vector<std::string>{"a"});
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // "save.bin" on real files: defaults on a first start and for every kind of
 // damaged file, the round trip, the older layout, the joystick and password
-// fields, the URL-safe form, a failed write that keeps the old file, the
-// damaged file kept aside, and a file unread for want of memory left alone.
+// fields, the URL-safe form, the damaged file kept aside (or held where it
+// cannot be), and a file unread for want of memory left alone. Failed writes
+// are save_write_test.cpp's.
 #include "engine/core/app.h"
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
@@ -13,10 +14,15 @@
 #include "game_fixture.h"
 #include "tests/memory_short.h"
 
+#include "read_only_folder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+
+using GameTest::ChildRun;
+using GameTest::runWithoutWriteAccess;
 
 namespace {
 
@@ -170,8 +176,7 @@ TEST_F(SaveFile, DamagedFileIsKeptOnceAndTheLogSaysSo)
 // A damaged file that cannot be kept aside is never written over: the game
 // runs on the defaults in memory, no save of the run touches the file, and
 // the log says why (on the standard output where "log.txt" cannot be
-// written). A read-only folder, which root writes all the same, loses
-// nothing either way.
+// written).
 TEST_F(SaveFile, DamagedFileThatCannotBeKeptAsideStaysWhereItIs)
 {
     namespace fs = std::filesystem;
@@ -185,12 +190,9 @@ TEST_F(SaveFile, DamagedFileThatCannotBeKeptAsideStaysWhereItIs)
          [&] { TempDir::write((fs::create_directory(bad), bad + "/older"), "older"); }},
         {"\"save.bin.bad\" an empty folder", [&] { fs::create_directory(bad); }},
         {"\"save.bin.bad\" and \"log.txt\" folders", [&] { fs::create_directory(bad), fs::create_directory(logFile); }},
-        {"a read-only folder",
-         [&] { fs::permissions(saveDir.file(""), fs::perms::owner_write, fs::perm_options::remove); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::permissions(saveDir.file(""), fs::perms::owner_all, fs::perm_options::add);
         for (const std::string& name : {path(), bad, logFile})
             fs::remove_all(name);
         TempDir::write(path(), "damaged");
@@ -206,24 +208,34 @@ TEST_F(SaveFile, DamagedFileThatCannotBeKeptAsideStaysWhereItIs)
         Game::insertHighScore(*ctx, 50000, true);
         Game::finishAndSave(*ctx);
         EXPECT_FALSE(App::quitting()) << "the game runs on";
-        fs::permissions(saveDir.file(""), fs::perms::owner_all, fs::perm_options::add);
 
-        if (fs::is_regular_file(bad)) {
-            EXPECT_EQ(TempDir::read(bad), "damaged");
-            EXPECT_EQ(TempDir::read(path()).size(), 1588u);
-        } else {
-            EXPECT_TRUE(TempDir::read(path()) == "damaged") << "written over";
-            EXPECT_FALSE(fs::exists(path() + ".new"));
-            const std::string log = (fs::is_regular_file(logFile) ? TempDir::read(logFile) : "") + printed;
-            EXPECT_NE(log.find("cannot be kept"), std::string::npos) << log;
-            if (fs::is_directory(bad)) {
-                EXPECT_NE(log.find("Is a directory"), std::string::npos) << log;
-            }
-        }
+        EXPECT_TRUE(TempDir::read(path()) == "damaged") << "written over";
+        EXPECT_FALSE(fs::exists(path() + ".new"));
+        const std::string log = (fs::is_regular_file(logFile) ? TempDir::read(logFile) : "") + printed;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("cannot be kept"), std::string::npos) << log;
+        EXPECT_NE(log.find("Is a directory"), std::string::npos) << log;
         if (fs::exists(bad + "/older")) {
             EXPECT_EQ(TempDir::read(bad + "/older"), "older");
         }
     }
+
+    // A folder the game cannot write, as a player (not root) meets it.
+    for (const std::string& name : {path(), bad, logFile})
+        fs::remove_all(name);
+    TempDir::write(path(), "damaged");
+    const ChildRun run = runWithoutWriteAccess(saveDir.file(""), [&] {
+        Game::loadSaveFile(*ctx);
+        Game::writeSave(*ctx);
+        Game::finishAndSave(*ctx);
+        return ctx->gameState.stateTag[0] == kStateTag[0] && !App::quitting() ? 0 : 1;
+    });
+    ASSERT_EQ(run.status, 0) << run.printed;
+    EXPECT_TRUE(TempDir::read(path()) == "damaged") << "written over";
+    EXPECT_FALSE(fs::exists(bad));
+    EXPECT_EQ(std::count(run.printed.begin(), run.printed.end(), '\n'), 1) << run.printed;
+    EXPECT_NE(run.printed.find("cannot be kept"), std::string::npos) << run.printed;
+    EXPECT_NE(run.printed.find("Permission denied"), std::string::npos) << run.printed;
 }
 
 // What counts as progress, which an answer of the service may never drop:
@@ -486,27 +498,6 @@ TEST_F(SaveFile, DownloadedRecordIsLoadedWithoutTouchingTheFile)
     expectDefaults();
     EXPECT_EQ(ctx->gameState.score, 0u);
     EXPECT_EQ(TempDir::read(path()).size(), before.size());
-}
-
-TEST_F(SaveFile, FailedWriteKeepsThePreviousFile)
-{
-    Game::resetSave(*ctx);
-    ctx->gameState.score = 1;
-    Game::writeSave(*ctx);
-    const std::string good = TempDir::read(path());
-    // The new file cannot be made: a folder stands where it would go.
-    std::filesystem::create_directory(path() + ".new");
-    ctx->gameState.score = 2;
-    Game::writeSave(*ctx);
-    EXPECT_EQ(TempDir::read(path()), good);
-    std::filesystem::remove(path() + ".new");
-    Game::writeSave(*ctx);
-    EXPECT_EQ(fileRecord().state.score, 2u);
-
-    // A folder that does not exist: nothing written, nothing reported.
-    Game::setSaveFolder(path() + "-missing/");
-    Game::writeSave(*ctx);
-    EXPECT_FALSE(TempDir::exists(Game::saveFilePath()));
 }
 
 } // namespace

@@ -99,6 +99,7 @@ TEST_F(SaveTransferTest, UploadAnswersThatChangeNothing)
     } cases[] = {
         {ServiceServer::http("no frame"), "netSet.noService"},
         {framed("dataError"), "net.dataError"},
+        {"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 14\r\n\r\n-=[setError]=-", "net.setError"},
         {framed("keyError"), "net.keyError"},
         {framed("userSuspended"), "net.userSuspended"},
         {framed("versionError:" + servicePayload("3.00")),

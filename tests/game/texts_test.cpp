@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 using namespace GameTest;
@@ -93,15 +94,17 @@ TEST_F(Texts, CommonPackIsReadFromThePackFolderNotTheWorkingOne)
     EXPECT_EQ(Game::text(*ctx, "menu.new"), "New game");
 }
 
-// Without a text table the boxes of a pack failure still read as sentences;
-// with one, the table's own words win.
+// Without a text table the boxes of a pack failure and of a save that cannot
+// be written still read as sentences; with one, the table's own words win.
 TEST_F(Texts, FailureBoxesReadWithoutATextTable)
 {
     for (const char* key : {"packError", "packError.common", "packError.commonId", "packError.res",
-                            "packError.resId"}) {
+                            "packError.resId", "packError.first", "packError.firstId", "packError.firstData",
+                            "saveError", "saveError.write", "saveError.held"}) {
         const std::string shown = Game::text(*ctx, key);
         EXPECT_NE(shown, key);
         EXPECT_EQ(shown.find("packError"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("saveError"), std::string::npos) << shown;
         EXPECT_TRUE(std::isupper(static_cast<unsigned char>(shown[0]))) << shown;
     }
     EXPECT_EQ(Game::text(*ctx, "packError.common"), "The file pack00.bin cannot be opened.");
@@ -172,33 +175,6 @@ TEST_F(Texts, BrokenThemeFallsBackToThemeOneWithTheMatchingBox)
     }
 }
 
-// Breaks the first stored block of an entry of the pack at path: its zlib
-// stream no longer inflates, whatever else the pack holds.
-void damageFirstBlock(const std::string& path, const std::string& entry)
-{
-    std::string bytes = TempDir::read(path);
-    const size_t count = size_t(uint8_t(bytes[bytes.size() - 4])) << 8 | uint8_t(bytes[bytes.size() - 3]);
-    const size_t index = bytes.size() - 6 - 128 * count;
-    for (size_t r = 0; r < count; ++r) {
-        const char* record = bytes.data() + index + 128 * r;
-        std::string name;
-        for (size_t i = 0; i < 114; ++i) {
-            const char c = char(uint8_t(record[i]) - uint8_t(0x5B + 13 * (i % 23)));
-            if (c == '\0')
-                break;
-            name += c;
-        }
-        if (name != entry)
-            continue;
-        size_t at = 0;
-        for (int i = 0; i < 4; ++i)
-            at = at << 8 | uint8_t(record[114 + i]);
-        for (size_t i = 0; i < 4; ++i)
-            bytes[at + i] = char(~bytes[at + i]);
-    }
-    TempDir::write(path, bytes);
-}
-
 // A theme pack that opens and carries its id, but one of whose entries cannot
 // be read, is no more usable than one that does not open: the same box, and
 // theme 1 in its place, whether the entry is read as the pack opens or later.
@@ -240,19 +216,45 @@ TEST_F(Texts, ThemeWithAnEntryThatFailsFallsBackToThemeOne)
     }
 }
 
-TEST_F(Texts, BrokenThemeOneEndsTheRun)
+// Theme 1 has nothing to give way to: one box that names its file (never the
+// fallback's promise of the first theme), and the run ends with the
+// pack-error status. A theme that gives way to a missing theme 1 tells its
+// own failure first, then theme 1's.
+TEST_F(Texts, BrokenThemeOneEndsTheRunWithABoxNamingItsFile)
 {
     // Missing: the read fails.
     EXPECT_FALSE(Game::loadThemeResource(*ctx, "border50x50", true));
     EXPECT_TRUE(App::quitting());
     EXPECT_EQ(App::exitStatus(), Game::kPackErrorStatus);
     EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(Platform::scriptedView().boxText, "The file pack01.bin cannot be opened.");
+    EXPECT_EQ(Platform::scriptedView().boxCaption, "Pack error");
+
+    // Through a fallback from theme 4, also missing.
+    App::clearQuit();
+    ctx->gameState.themePack = 4;
+    EXPECT_FALSE(Game::loadThemeResource(*ctx, "border50x50", true));
+    EXPECT_EQ(boxes(), 3);
+    EXPECT_EQ(Platform::scriptedView().boxText, "The file pack01.bin cannot be opened.");
+    EXPECT_EQ(App::exitStatus(), Game::kPackErrorStatus);
+
     // Wrong id: the run ends, but the open pack still delivers.
     App::clearQuit();
     ASSERT_TRUE(copyBuiltPack(dir, 2, "pack01.bin"));
     EXPECT_TRUE(Game::loadThemeResource(*ctx, "border50x50", true));
     EXPECT_TRUE(App::quitting());
-    EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.resId"));
+    EXPECT_EQ(boxes(), 4);
+    EXPECT_EQ(Platform::scriptedView().boxText, "The file pack01.bin is not valid for this version.");
+
+    // With the texts of the common pack, in the game's language.
+    App::clearQuit();
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    setLanguage("fr");
+    std::filesystem::remove(dir.file("pack01.bin"));
+    EXPECT_FALSE(Game::loadThemeResource(*ctx, "border50x50", true));
+    EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.first"));
+    EXPECT_NE(Game::text(*ctx, "packError.first").find("pack01.bin"), std::string::npos);
+    EXPECT_EQ(Platform::scriptedView().boxCaption, "Erreur de pack");
 }
 
 TEST_F(Texts, OnceOpensOnTheFirstCallOnly)

@@ -9,16 +9,19 @@
 // A BDF face of one 8 x 16 glyph, a filled box, which every character gets:
 // the pen moves by `advance` pixels and the box sits with its left edge
 // `left` pixels right of the pen and its bottom `bottom` pixels above the
-// baseline (negative: below).
-inline std::string bdfFace(int advance, int left, int bottom)
+// baseline (negative: below). The face has one strike, of `strike` pixels,
+// which it draws every size with: lines that tall, their baselines that low.
+inline std::string bdfFace(int advance, int left, int bottom, int strike = 16)
 {
     const std::string box = "8 16 " + std::to_string(left) + " " + std::to_string(bottom);
+    const std::string size = std::to_string(strike);
     std::string bdf = "STARTFONT 2.1\n"
-                      "FONT -crafted-box-medium-r-normal--16-160-72-72-c-80-iso10646-1\n"
-                      "SIZE 16 72 72\n"
+                      "FONT -crafted-box-medium-r-normal--" + size + "-" + size + "0-72-72-c-80-iso10646-1\n"
+                      "SIZE " + size + " 72 72\n"
                       "FONTBOUNDINGBOX " + box + "\n"
                       "STARTPROPERTIES 4\n"
-                      "FONT_ASCENT 14\nFONT_DESCENT 2\n"
+                      "FONT_ASCENT " + std::to_string(strike - strike / 8) + "\nFONT_DESCENT " +
+                      std::to_string(strike / 8) + "\n"
                       "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
                       "ENDPROPERTIES\n"
                       "CHARS 1\n"

@@ -2,38 +2,19 @@
 // gradient, hollow outline, Latin-1 against UTF-8, and 1-bit bitmap faces.
 #include "engine/graphics/font.h"
 #include "engine/graphics/image.h"
-#include "tests/graphics/crafted_fonts.h"
+#include "tests/graphics/font_measure.h"
 #include "tests/graphics/temp_dir.h"
-#include "tests/peak_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
-const char kSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+using namespace font_measure;
+
 const char kBold[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-std::string fileBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Size { int w, h; };
-
-Size measure(Font& f, const char* text)
-{
-    Size s{-1, -1};
-    f.measureText(text, &s.w, &s.h);
-    return s;
-}
 
 uint8_t alphaAt(const Image& img, int x, int y) { return uint8_t(img.pixels()[y * img.width() + x] >> 24); }
 
@@ -383,75 +364,6 @@ TEST(FontBitmapFace, MissingSizeTakesTheNearestStrike)
         ASSERT_EQ(got.width(), want.width()) << c.asked;
         ASSERT_EQ(got.height(), want.height()) << c.asked;
         EXPECT_EQ(0, std::memcmp(got.pixels(), want.pixels(), size_t(got.width()) * got.height() * 4)) << c.asked;
-    }
-}
-
-// The face's bytes with its units per em set to 16: every glyph then scales
-// to 128 times its size, as a damaged or hostile face can ask.
-std::string shrunkenEm(const std::string& face)
-{
-    std::string out = face;
-    const uint16_t tables = uint16_t(uint8_t(out[4]) << 8 | uint8_t(out[5]));
-    for (size_t t = 0; t < tables; ++t) {
-        const size_t record = 12 + 16 * t;
-        if (out.compare(record, 4, "head") != 0)
-            continue;
-        const size_t offset = size_t(uint8_t(out[record + 8])) << 24 | size_t(uint8_t(out[record + 9])) << 16 |
-                              size_t(uint8_t(out[record + 10])) << 8 | uint8_t(out[record + 11]);
-        out[offset + 18] = 0;
-        out[offset + 19] = 16;
-    }
-    return out;
-}
-
-TEST(FontBounds, GlyphsFarLargerThanTheSizeAreNotDrawn)
-{
-    Font f;
-    ASSERT_TRUE(f.load(shrunkenEm(fileBytes(kSans)), true));
-    f.setSize(40);
-    Size s = measure(f, "W");
-    EXPECT_LE(s.w, 16 * 40);
-    EXPECT_LE(s.h, 16 * 40);
-    Image img;
-    ASSERT_TRUE(img.create(2, 2));
-    f.renderText("WWWW", &img);
-    EXPECT_LE(img.width(), 4 * 16 * 40);
-    EXPECT_LE(int64_t(img.width()) * img.height(), int64_t(16 * 40) * (16 * 40) * 4);
-}
-
-// Faces of a few hundred bytes whose one glyph sits, or moves the pen, tens of
-// thousands of pixels away: every text used to become a picture of hundreds
-// of megabytes. Such glyphs are not drawn, as glyphs far too large are not;
-// the same faces with the metrics of a real font draw the text.
-TEST(FontBounds, GlyphsFarFromThePenAreNotDrawn)
-{
-    const char text[] = "Challenge 12 unlocked: clear four rows at once with a T piece!";
-    const std::string bdf = bdfFace(8, 0, -2), trueType = trueTypeFace(600);
-    struct Case { const char* name; std::string face; const std::string& sane; int size; } cases[] = {
-        {"box 30,000 px below the baseline", bdfFace(8, 0, -30000), bdf, 16},
-        {"box 30,000 px right of the pen", bdfFace(8, 30000, -2), bdf, 16},
-        {"advance of 30,000 px", bdfFace(30000, 0, -2), bdf, 16},
-        {"advance of 32,767 units", trueTypeFace(32767), trueType, 30},
-        {"box 30,000 units right of the pen", trueTypeFace(600, 30000), trueType, 30},
-    };
-    for (const Case& c : cases) {
-        Font sane, crafted;
-        ASSERT_TRUE(sane.load(c.sane, true)) << c.name;
-        ASSERT_TRUE(crafted.load(c.face, true)) << c.name;
-        for (Font* f : {&sane, &crafted}) {
-            f->setSize(c.size);
-            f->setOutline(2, 0x102030, false);
-        }
-        Image want, got;
-        sane.renderText(text, &want);
-        ASSERT_GT(want.width(), 8 * c.size) << c.name;
-        const long grown = PeakMemory::growthKb([&] { crafted.renderText(text, &got); });
-        EXPECT_LE(int64_t(got.width()) * got.height(), int64_t(want.width()) * want.height())
-            << c.name << ": " << got.width() << " x " << got.height();
-        EXPECT_LT(grown, 8 * 1024) << c.name;
-        const Size s = measure(crafted, text);
-        EXPECT_EQ(s.w, got.width()) << c.name;
-        EXPECT_EQ(s.h, got.height()) << c.name;
     }
 }
 

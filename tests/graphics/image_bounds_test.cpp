@@ -143,20 +143,26 @@ std::vector<jpeg_scan_info> scanPerCoefficient(int components)
 // also holds all its coefficients while its scans arrive.
 TEST_F(ImageBoundFiles, JpegFarLargerThanItsDataIsRefused)
 {
-    struct Case { const char* name; int components; JpegCoding coding; } cases[] = {
+    struct Case { const char* name; int components; JpegCoding coding; bool grainy = false; } cases[] = {
         {"huffman, colour", 3, {.quality = 90}},
         {"arithmetic, grey", 1, {.quality = 90, .arithmetic = true}},
         {"arithmetic, grey, 64 scans", 1, {.quality = 90, .scans = scanPerCoefficient(1), .arithmetic = true}},
         {"arithmetic, colour 4:4:4, progressive", 3,
          {.quality = 90, .progressive = true, .arithmetic = true, .fullChroma = true}},
         // Not progressive, but in three scans it holds the whole picture's
-        // coefficients all the same; 4 KB would pay for a single scan's picture.
+        // coefficients all the same: the scans of a grainy picture, which
+        // would pay for a single scan's 8192 x 8192, do not pay for these.
         {"arithmetic, colour 4:4:4, a scan per component", 3,
-         {.quality = 90, .scans = scanPerComponent(3), .arithmetic = true, .fullChroma = true, .padding = 4096}},
+         {.quality = 90, .scans = scanPerComponent(3), .arithmetic = true, .fullChroma = true}, true},
     };
     Image img;
     for (const Case& c : cases) {
-        const std::string small = encodeJpeg(64, 64, c.components, {120, 130, 140}, c.coding);
+        const std::string small = c.grainy ? encodeGrainyJpeg(96, 96, c.components, c.coding)
+                                           : encodeJpeg(64, 64, c.components, {120, 130, 140}, c.coding);
+        if (c.grainy) { // between 4 and 16 KB of scans, with a few hundred bytes of tables
+            ASSERT_GT(small.size(), 5000u);
+            ASSERT_LT(small.size(), 16000u);
+        }
         const std::string huge = withSides(small, 8192, 8192);
         const std::string file = write("huge.jpg", huge);
         const long grown = PeakMemory::growthKb([&] {
@@ -170,22 +176,6 @@ TEST_F(ImageBoundFiles, JpegFarLargerThanItsDataIsRefused)
     }
     ASSERT_TRUE(load(img, encodeJpeg(2048, 1024, 1, {40}, {.quality = 50}), ImageTypeJpeg));
     EXPECT_EQ(img.width(), 2048);
-}
-
-// Each scan of a progressive file is a pass over the whole picture, and with
-// arithmetic coding a pass can cost next to no data: past a megapixel a file
-// holds no more scans than its bytes pay for. A grey 4096 x 4096 picture in
-// 64 scans is refused in 9.5 KB (which pay for 37), and loads in 34 KB (134).
-TEST(ImageBounds, JpegScansArePaidForByTheirData)
-{
-    struct Case { size_t padding; bool loads; } cases[] = {{8 << 10, false}, {32 << 10, true}};
-    for (const Case& c : cases) {
-        const JpegCoding coding = {.quality = 90, .scans = scanPerCoefficient(1), .arithmetic = true, .padding = c.padding};
-        const std::string jpeg = withSides(encodeJpeg(64, 64, 1, {120}, coding), 4096, 4096);
-        Image img;
-        EXPECT_EQ(load(img, jpeg, ImageTypeJpeg), c.loads) << jpeg.size() << " bytes";
-        EXPECT_EQ(img.width(), c.loads ? 4096 : 0);
-    }
 }
 
 // A picture with the look of a photo: broad shapes under a fine grain; or

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -63,6 +64,57 @@ inline std::string encodePng(const PngPicture& pic)
     return out;
 }
 
+// A number as PNG writes it: four bytes, big-endian.
+inline std::string pngNumber(uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16 & 0xFF), char(v >> 8 & 0xFF), char(v & 0xFF)};
+}
+
+// A PNG chunk as it stands in a file: length, type, data and the CRC of type
+// and data (one more than that when badCrc is set).
+inline std::string pngChunk(const std::string& type, const std::string& data, bool badCrc = false)
+{
+    const std::string body = type + data;
+    const auto crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size())));
+    return pngNumber(uint32_t(data.size())) + body + pngNumber(crc + (badCrc ? 1 : 0));
+}
+
+inline const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+inline const std::string kPngEnd = pngChunk("IEND", "");
+
+// The signature and header of a w x h picture, and for a palette picture a
+// grey palette of 256 colours: what comes before its image data.
+inline std::string pngStart(uint32_t w, uint32_t h, int depth, int colourType, bool interlaced)
+{
+    std::string start = kPngSignature + pngChunk("IHDR", pngNumber(w) + pngNumber(h) +
+                                                           std::string{char(depth), char(colourType), 0, 0,
+                                                                       char(interlaced ? 1 : 0)});
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        std::string grey;
+        for (int i = 0; i < 256; ++i)
+            grey += std::string(3, char(i));
+        start += pngChunk("PLTE", grey);
+    }
+    return start;
+}
+
+// Bytes deflated into a zlib stream at the given level, with zlib's largest
+// working memory (its best ratio).
+inline std::string zlibOf(const std::string& raw, int level = 9)
+{
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(raw.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    z.avail_in = uInt(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
 // How encodeJpeg codes its picture.
 struct JpegCoding {
     int quality = 100;
@@ -71,6 +123,7 @@ struct JpegCoding {
     bool arithmetic = false;            // arithmetic coding instead of Huffman
     bool fullChroma = false;            // colour kept at full resolution (4:4:4)
     size_t padding = 0;                 // bytes of a comment segment, to make the file larger
+    unsigned restartInterval = 0;       // MCUs between restart markers (0: none)
 };
 
 // A JPEG of width x height pixels of `components` samples each (1 gray, 3 RGB,
@@ -92,6 +145,7 @@ inline std::string encodeJpegRows(int width, int height, int components,
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, coding.quality, TRUE);
     cinfo.arith_code = coding.arithmetic;
+    cinfo.restart_interval = coding.restartInterval;
     if (coding.fullChroma)
         for (int c = 0; c < cinfo.num_components; ++c)
             cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
@@ -129,6 +183,16 @@ inline std::string encodeJpeg(int width, int height, int components, const std::
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < components; ++c)
                 *row++ = uint8_t(sample[size_t(c)] + (x * 3) % 7);
+    }, coding);
+}
+
+// A picture with the grain of a photo, grey or colour: its scans hold data
+// in proportion to its size.
+inline std::string encodeGrainyJpeg(int width, int height, int components, const JpegCoding& coding)
+{
+    return encodeJpegRows(width, height, components, [&](int y, uint8_t* row) {
+        for (int x = 0; x < width * components; ++x)
+            row[x] = uint8_t(((uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u)) % 61 + 90);
     }, coding);
 }
 

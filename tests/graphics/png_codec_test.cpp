@@ -78,7 +78,7 @@ TEST(PngReader, TrnsColourMakesThatColourTransparent)
     EXPECT_EQ(pixelsOf(img), (std::vector<uint32_t>{rgba(7, 7, 7, 0), rgba(8, 8, 8)}));
 }
 
-// A 9 x 9 RGBA picture with a distinct value in every pixel.
+// An RGBA picture (9 x 9 unless told) with a distinct value in every pixel.
 PngPicture pattern(bool interlaced, int width = 9, int height = 9)
 {
     PngPicture pic{width, height, PNG_COLOR_TYPE_RGB_ALPHA, 8, interlaced};
@@ -88,6 +88,9 @@ PngPicture pattern(bool interlaced, int width = 9, int height = 9)
     return pic;
 }
 
+// Every pixel comes from one pass, whatever the sides: small pictures, where
+// some passes are empty, included. The reader does not clear the picture
+// first, so a pixel no pass wrote would show.
 TEST(PngReader, InterlacedEqualsPlain)
 {
     Image plain, interlaced;
@@ -95,6 +98,12 @@ TEST(PngReader, InterlacedEqualsPlain)
     ASSERT_TRUE(loadPng(interlaced, encodePng(pattern(true))));
     EXPECT_EQ(pixelsOf(interlaced), pixelsOf(plain));
     EXPECT_EQ(plain.pixels()[8 * 9 + 7], rgba(7, 8, 56, 207));
+    for (int w : {1, 2, 3, 4, 5, 6, 8, 13, 17})
+        for (int h : {1, 2, 3, 4, 5, 7, 8, 11, 16}) {
+            ASSERT_TRUE(loadPng(plain, encodePng(pattern(false, w, h))));
+            ASSERT_TRUE(loadPng(interlaced, encodePng(pattern(true, w, h))));
+            EXPECT_EQ(pixelsOf(interlaced), pixelsOf(plain)) << w << " x " << h;
+        }
 }
 
 TEST(PngReader, DamagedDataFailsCleanly)

@@ -1,5 +1,6 @@
-// locale_environment.h -- the environment variables that name the locale,
-// saved as a test begins and put back as it ends, whatever it set between.
+// locale_environment.h -- the environment variables that name the locale (and
+// where locales are looked for), saved as a test begins and put back as it
+// ends, whatever it set between.
 #pragma once
 #include <cstdlib>
 #include <map>
@@ -7,7 +8,7 @@
 
 class LocaleEnvironment {
 public:
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG"};
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG", "LOCPATH"};
 
     LocaleEnvironment()
     {

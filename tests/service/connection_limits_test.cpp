@@ -2,6 +2,8 @@
 // then, are limited per address, cut at their deadlines, and at the limit of
 // connections in all the oldest unfinished one makes room, so that other
 // players are still answered at once.
+#include "crowd.h"
+#include "database_lock.h"
 #include "loopback_client.h"
 #include "service_fixture.h"
 #include "service/access_log.h"
@@ -14,58 +16,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int elapsedMs(Clock::time_point since)
-{
-    return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
-
-TEST_F(ServiceTest, IdleConnectionsOfOneAddressDoNotShutOthersOut)
-{
-    // Idle connections are kept ten seconds here: players answered well
-    // before that were not waiting for them to go.
-    stop();
-    ServerLimits limits;
-    limits.firstBytesTime = limits.headTime = limits.requestTime = std::chrono::milliseconds(10000);
-    start(defaults(), limits);
-    auto attack = Clock::now();
-    std::vector<std::unique_ptr<Loopback::Connection>> idle;
-    for (int i = 0; i < 200; ++i)
-        idle.push_back(std::make_unique<Loopback::Connection>("127.0.0.9", port_, true));
-    for (const char* player : {"127.0.0.2", "127.0.0.3", "127.0.0.2"}) {
-        auto start = Clock::now();
-        std::string answer =
-            Loopback::exchange(player, port_, GameSide::post(host_, "do=tmService&mode=rank&from=1"), 3000);
-        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << player << ": " << answer;
-        EXPECT_LT(elapsedMs(start), 500) << player;
-    }
-    // Answered while the idle connections still stand, well within their time.
-    EXPECT_LT(elapsedMs(attack), int(limits.requestTime.count()) / 2);
-}
-
-TEST_F(ServiceTest, RequestDribbledAByteAtATimeIsCutAtItsTime)
-{
-    Loopback::Connection slow("127.0.0.4", port_);
-    ASSERT_TRUE(slow.open());
-    const std::string request = GameSide::post(host_, "do=tmService&mode=rank&from=1");
-    auto start = Clock::now();
-    size_t sent = 0;
-    while (sent < request.size() && slow.send(request.substr(sent, 1))) {
-        ++sent;
-        slow.readAll(100);
-        if (slow.closedByPeer())
-            break;
-    }
-    // Cut at the request time (a second here), long before the whole request
-    // would have come a byte every tenth of a second; the bound on the time
-    // is wide, the count of bytes sent is what tells.
-    EXPECT_TRUE(slow.closedByPeer());
-    EXPECT_LT(elapsedMs(start), 5 * int(kRequestTime.count()));
-    EXPECT_LT(sent, request.size());
-    EXPECT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
-}
-
 using Connections = std::vector<std::unique_ptr<Loopback::Connection>>;
 
 // Whether the service closes the connection within a few seconds (it does so
@@ -73,6 +23,48 @@ using Connections = std::vector<std::unique_ptr<Loopback::Connection>>;
 bool closedByService(Loopback::Connection& connection)
 {
     return connection.readAll(5000).empty() && connection.closedByPeer();
+}
+
+TEST_F(DrivenServiceTest, IdleConnectionsOfOneAddressDoNotShutOthersOut)
+{
+    // Two hundred idle connections from one address: it holds its sixteen,
+    // the rest are closed at once, and players of other addresses are
+    // answered while those sixteen stand, no deadline having passed.
+    Connections idle;
+    for (int i = 0; i < 200; ++i)
+        idle.push_back(std::make_unique<Loopback::Connection>("127.0.0.9", port_, true));
+    for (const char* player : {"127.0.0.2", "127.0.0.3", "127.0.0.2"}) {
+        std::string answer = Loopback::exchange(player, port_, GameSide::post(host_, "do=tmService&mode=rank&from=1"));
+        EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << player << ": " << answer;
+    }
+    size_t standing = 0;
+    for (auto& connection : idle)
+        standing += connection->quiet();
+    EXPECT_EQ(standing, size_t(ServerLimits().connectionsPerAddress));
+}
+
+TEST_F(DrivenServiceTest, RequestDribbledAByteAtATimeIsCutAtItsTime)
+{
+    // A byte every tenth of a second does not put the deadline of the head off.
+    Loopback::Connection slow("127.0.0.4", port_);
+    ASSERT_TRUE(slow.open());
+    const std::string request = GameSide::post(host_, "do=tmService&mode=rank&from=1");
+    const auto headTime = ServerLimits().headTime;
+    size_t sent = 0;
+    ASSERT_TRUE(slow.send(request.substr(sent++, 1)));
+    // Answered after it: the service has taken the connection in, and its first byte.
+    ASSERT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
+    for (auto at = std::chrono::milliseconds(0); at < headTime - std::chrono::milliseconds(100);
+         at += std::chrono::milliseconds(100)) {
+        clock_.advance(std::chrono::milliseconds(100));
+        ASSERT_TRUE(slow.send(request.substr(sent++, 1)));
+    }
+    EXPECT_TRUE(slow.quiet()) << "cut before its time";
+    clock_.advance(std::chrono::milliseconds(200));
+    EXPECT_TRUE(slow.send(request.substr(sent++, 1)));
+    EXPECT_TRUE(closedByService(slow));
+    EXPECT_LT(sent, request.find("\r\n\r\n"));
+    EXPECT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
 }
 
 TEST_F(DrivenServiceTest, AtTheConnectionLimitTheOldestUnfinishedConnectionMakesRoom)
@@ -134,6 +126,41 @@ TEST_F(DrivenServiceTest, UnfinishedRequestsAreCutAtTheirDeadlines)
         for (Loopback::Connection* standing : step.standing)
             EXPECT_TRUE(standing->quiet()) << step.at.count() << " ms";
     }
+}
+
+TEST_F(DrivenServiceTest, AtTheConnectionLimitAWaitingRequestOfTheBusiestAddressMakesRoom)
+{
+    // Every place taken by a whole request -- sign-ups that end their
+    // sending side, held up by another program's write on the database --
+    // from three addresses, sixteen of them from the busiest.
+    DatabaseLock lock(dir_.file("service.db"));
+    ASSERT_TRUE(lock.held());
+    Crowd flood(port_);
+    for (unsigned i = 0; i < kConnections; ++i) {
+        GameSide::Player player{"room" + std::to_string(i), "pw", 0, 0, 1000, 10, 2};
+        flood.send("127.0.0." + std::to_string(11 + i / 16), GameSide::post(host_, GameSide::uploadBody(player)), true);
+    }
+    // Their requests are in before the player comes (on a loaded machine
+    // some may still be coming, and a connection still sending makes room
+    // instead: the player is answered either way).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string answer = Loopback::exchange("127.0.0.2", port_, GameSide::post(host_, "do=tmService&mode=rank&from=1"));
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+    lock.release();
+    flood.readAll();
+    // What made room was answered "try again later", its work not done;
+    // every other sign-up went through, its "ok" whole.
+    stop();
+    PlayerStore store;
+    ASSERT_TRUE(store.open(dir_.file("service.db")));
+    size_t stored = 0;
+    for (unsigned i = 0; i < kConnections; ++i) {
+        PlayerRow row;
+        bool kept = store.find(PlayerStore::nicknameKey("room" + std::to_string(i)), row) == PlayerStore::Lookup::Found;
+        stored += kept;
+        EXPECT_EQ(kept, GameSide::statusIn(flood.answer(i)) == "ok") << i << ": " << flood.bytes(i);
+    }
+    EXPECT_GT(stored, size_t(kConnections / 2));
 }
 
 // Out of descriptors, the service cannot take the connections waiting: it

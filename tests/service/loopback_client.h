@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -58,6 +59,15 @@ public:
     {
         return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
     }
+    // Sends bytes and ends the sending side in the same segment: the end
+    // reaches the service with the request, never after it has read it.
+    bool sendAndEnd(const std::string& bytes)
+    {
+        int one = 1;
+        bool sent = fd_ >= 0 && ::setsockopt(fd_, IPPROTO_TCP, TCP_CORK, &one, sizeof one) == 0 && send(bytes);
+        halfClose();
+        return sent;
+    }
     // Reads until the service closes or timeoutMs pass; what arrived.
     std::string readAll(int timeoutMs)
     {
@@ -78,8 +88,23 @@ public:
         }
         return all;
     }
-    // Whether the last readAll ended because the service closed the connection.
+    // Whether the last read ended because the service closed the connection.
     bool closedByPeer() const { return closedByPeer_; }
+    // Reads what has arrived, without waiting; appended to bytes.
+    void readAvailable(std::string& bytes)
+    {
+        char chunk[4096];
+        while (fd_ >= 0 && !closedByPeer_) {
+            ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                return;
+            if (n <= 0)
+                closedByPeer_ = true;
+            else
+                bytes.append(chunk, size_t(n));
+        }
+    }
+    int fd() const { return fd_; }
 
 private:
     int fd_ = -1;

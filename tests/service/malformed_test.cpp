@@ -149,33 +149,60 @@ size_t occurrences(const std::string& text, const std::string& part)
     return n;
 }
 
-TEST_F(ServiceTest, BadContentLengthIsRefusedWithOneFramedAnswer)
+// The header lines the service reads (Content-Length, Transfer-Encoding):
+// white space around a value is taken, as HTTP/1.1 allows; whatever else
+// is not a plain number, or could be read two ways, gets one framed refusal.
+TEST_F(ServiceTest, ContentLengthIsReadAsHttpAllowsAndTheRestRefusedWithOneFramedAnswer)
 {
     const std::string body = "do=tmService&mode=rank&from=1";
+    const char* const kRefused = "HTTP/1.1 400 Bad Request\r\n";
+    const char* const kServed = "HTTP/1.1 200 OK\r\n";
     struct Case {
-        std::vector<std::string> lengths; // one Content-Length line each
+        std::vector<std::string> lines; // the header lines after Host
         const char* statusLine;
     } cases[] = {
-        {{"-1"}, "HTTP/1.1 400 Bad Request\r\n"},
-        {{"+5"}, "HTTP/1.1 400 Bad Request\r\n"},
-        {{"0x10"}, "HTTP/1.1 400 Bad Request\r\n"},
-        {{"29, 29"}, "HTTP/1.1 400 Bad Request\r\n"},
-        {{""}, "HTTP/1.1 400 Bad Request\r\n"},
-        {{"29 "}, "HTTP/1.1 400 Bad Request\r\n"},
-        {{"29", "30"}, "HTTP/1.1 400 Bad Request\r\n"},
-        {{"99999999999999999999"}, "HTTP/1.1 413 "},
-        {{"12345678901234567890"}, "HTTP/1.1 413 "},
-        // What is well formed is read as usual.
-        {{" 29"}, "HTTP/1.1 200 OK\r\n"},
-        {{"29", "29"}, "HTTP/1.1 200 OK\r\n"},
+        {{"Content-Length: -1"}, kRefused},
+        {{"Content-Length: +5"}, kRefused},
+        {{"Content-Length: +29"}, kRefused},
+        {{"Content-Length: 0x10"}, kRefused},
+        {{"Content-Length: 29, 29"}, kRefused},
+        {{"Content-Length: 2 9"}, kRefused},
+        {{"Content-Length: 2\t9"}, kRefused},
+        {{"Content-Length: "}, kRefused},
+        {{"Content-Length: \t "}, kRefused},
+        {{"Content-Length: 29\v"}, kRefused},
+        {{"Content-Length: 29", "Content-Length: 30"}, kRefused},
+        {{"Content-Length: 29 ", "Content-Length: 30"}, kRefused},
+        // Folded over two lines (obs-fold).
+        {{"Content-Length:", " 29"}, kRefused},
+        {{"Content-Length: 29", " 29"}, kRefused},
+        // White space between a name and its colon, which readers take two ways.
+        {{"Content-Length : 29"}, kRefused},
+        {{"Content-Length\t: 29"}, kRefused},
+        {{"Transfer-Encoding : chunked", "Content-Length: 29"}, kRefused},
+        {{"Host : x", "Content-Length: 29"}, kRefused},
+        {{"Content-Length: 99999999999999999999"}, "HTTP/1.1 413 "},
+        {{"Content-Length: 12345678901234567890"}, "HTTP/1.1 413 "},
+        {{"Content-Length: 99999 "}, "HTTP/1.1 413 "},
+        // What is well formed is read as usual, white space around the value included.
+        {{"Content-Length:29"}, kServed},
+        {{"Content-Length: 29"}, kServed},
+        {{"Content-Length:  29"}, kServed},
+        {{"Content-Length: 29 "}, kServed},
+        {{"Content-Length: 29\t"}, kServed},
+        {{"Content-Length:\t 29 \t "}, kServed},
+        {{"content-length: 29  "}, kServed},
+        {{"Content-Length: 29", "Content-Length: 29"}, kServed},
+        {{"Content-Length: 29 ", "Content-Length:\t29"}, kServed},
+        {{"Transfer-Encoding:\tchunked\t", "Content-Length: 29 "}, "HTTP/1.1 411 "},
     };
     for (const Case& c : cases) {
         std::string request = "POST / HTTP/1.1\r\nHost: x\r\n";
-        for (const std::string& length : c.lengths)
-            request += "Content-Length: " + length + "\r\n";
+        for (const std::string& line : c.lines)
+            request += line + "\r\n";
         request += "\r\n" + body;
         std::string answer = GameSide::exchange(host_, request);
-        SCOPED_TRACE(c.lengths.front() + " -> " + answer);
+        SCOPED_TRACE(::testing::PrintToString(c.lines) + " -> " + answer);
         EXPECT_EQ(answer.rfind(c.statusLine, 0), 0u);
         EXPECT_EQ(occurrences(answer, "HTTP/1.1 "), 1u);
         // One head, then exactly the body it announces.
@@ -185,14 +212,17 @@ TEST_F(ServiceTest, BadContentLengthIsRefusedWithOneFramedAnswer)
                   std::string::npos);
         std::string status, payload;
         EXPECT_TRUE(GameSide::parseAnswer(answer, status, payload));
-        if (answer.rfind("HTTP/1.1 200 ", 0) != 0) {
+        if (c.statusLine == kServed) {
+            // The ranking of no player: the whole body was read, and no more.
+            EXPECT_EQ(GameSide::fromUrlSafe(status).substr(0, 9), "000000000");
+        } else {
             EXPECT_EQ(status, "dataError");
         }
     }
     EXPECT_NE(statusOf(body), "(unparsed)");
 }
 
-TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnswered)
+TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnsweredOverHttp11AndRefusedOverHttp10)
 {
     const GameSide::Player kim{"Kim", "kimchi", 0, 0, 1000, 200, 2};
     struct Case {
@@ -222,16 +252,16 @@ TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnswered)
                                                                                       : status;
         EXPECT_EQ(got, expected) << c.what;
     }
-    // An HTTP/1.0 client is never sent an interim answer: its request is
-    // simply served.
+    // An HTTP/1.0 request ends with its connection: one whose client ended
+    // its side is over, refused without its work, and never sent an interim answer.
     std::string request = GameSide::post(host_, "do=tmService&mode=rank&from=1");
     request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
     Loopback::Connection old("127.0.0.3", port_);
-    ASSERT_TRUE(old.send(request));
-    old.halfClose();
+    ASSERT_TRUE(old.sendAndEnd(request));
     const std::string answer = old.readAll(5000);
     EXPECT_EQ(answer.find(" 100 "), std::string::npos) << answer;
-    EXPECT_NE(answer.find(" 200 OK\r\n"), std::string::npos) << answer;
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer;
+    EXPECT_EQ(GameSide::statusIn(answer), "dataError");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // and a queue that is full answers at once with a status the game shows as
 // "try again later".
 #include "account_fixture.h"
+#include "crowd.h"
+#include "database_lock.h"
 #include "stderr_capture.h"
 
 #include <algorithm>
@@ -84,32 +86,63 @@ TEST_F(SignUpTest, PlayersLogInAheadOfTheSignUpsWaiting)
     EXPECT_LT(before, size_t(kSignUps / 2));
 }
 
-TEST_F(SignUpTest, FullQueueAnswersAtOnceWithTryAgainLater)
+TEST_F(SignUpTest, AFullQueueTurnsAwayTheBusiestAddressesNotANewcomer)
 {
-    restart(1); // one worker, so that the order of the work shows
-    StderrCapture capture;
-    constexpr int kSignUps = 200;
-    AtOnce signUps;
-    sendSignUps(signUps, kSignUps, port_, host_);
-    std::vector<std::string> statuses = signUps.answers();
-    stop();
-    size_t claimed = std::count(statuses.begin(), statuses.end(), "empty");
-    size_t busy = std::count(statuses.begin(), statuses.end(), "setError");
-    EXPECT_EQ(claimed + busy, size_t(kSignUps));
-    EXPECT_GE(claimed, 32u);
-    EXPECT_GE(busy, 50u);
-
-    // In the order the answers went: the refusals before the twentieth claim,
-    // that is, without waiting their turn behind the others.
-    std::vector<std::string> lines = downloadLines(capture);
-    size_t claims = 0, claimsBeforeLastRefusal = 0;
-    for (const std::string& line : lines) {
-        claims += line.find(" 200 empty ") != std::string::npos;
-        if (line.find(" setError ") != std::string::npos)
-            claimsBeforeLastRefusal = claims;
+    restart(1); // one worker, held on another program's write: everything else waits
+    constexpr int kAddresses = 5, kEach = 16;
+    DatabaseLock lock(dir_.file("service.db"));
+    ASSERT_TRUE(lock.held());
+    Crowd signUps(port_);
+    auto signUp = [&](const std::string& source, const std::string& nickname) {
+        return signUps.send(source, GameSide::post(host_, GameSide::downloadBody(nickname, "pw")));
+    };
+    for (int a = 0; a < kAddresses; ++a)
+        for (int i = 0; i < kEach; ++i)
+            signUp("127.0.0." + std::to_string(20 + a), "s" + std::to_string(a) + "n" + std::to_string(i));
+    // Past the queue's places, what the busiest addresses sent is turned
+    // away at once, "try again later" (a few have had their first turn and
+    // wait in the sign-ups' own queue); a newcomer still gets a place.
+    static_assert(kAddresses * kEach > int(Service::kQueuedPerWorker) + kEach / 2);
+    const size_t turnedAway = size_t(kEach / 2);
+    auto refusedSoFar = [](const Crowd& c) {
+        size_t n = 0;
+        for (size_t i = 0; i < c.size(); ++i)
+            n += GameSide::statusIn(c.answer(i)) == "setError";
+        return n;
+    };
+    const size_t newcomer = signUp("127.0.0.30", "newcomer");
+    EXPECT_TRUE(signUps.readUntil([&](const Crowd& c) { return refusedSoFar(c) >= turnedAway; }, 20000))
+        << refusedSoFar(signUps) << " turned away while the worker was held";
+    lock.release();
+    signUps.readAll();
+    EXPECT_EQ(GameSide::statusIn(signUps.answer(newcomer)), "empty");
+    for (int a = 0; a < kAddresses; ++a) {
+        size_t claimed = 0;
+        for (int i = 0; i < kEach; ++i)
+            claimed += GameSide::statusIn(signUps.answer(size_t(a * kEach + i))) == "empty";
+        EXPECT_GE(claimed, size_t(kEach * 2 / 3)) << "address " << a << " kept its share";
     }
-    EXPECT_EQ(countContaining(lines, " setError "), busy);
-    EXPECT_LT(claimsBeforeLastRefusal, 20u);
+}
+
+TEST_F(SignUpTest, ASignUpFloodFromManyAddressesLeavesPlayersTheirSaves)
+{
+    GameSide::Player player{"Regular", "pw", 0, 0, 1000, 10, 2};
+    ASSERT_EQ(from("127.0.0.2", GameSide::uploadBody(player)), "ok");
+    ++player.saveId;
+    restart(1);
+    DatabaseLock lock(dir_.file("service.db"));
+    ASSERT_TRUE(lock.held());
+    Crowd crowd(port_);
+    // More sign-ups than the queue has places, each from an address of its own.
+    const int kSignUps = int(Service::kQueuedPerWorker) + 8;
+    for (int i = 0; i < kSignUps; ++i)
+        crowd.send(oneOfMany(i), GameSide::post(host_, GameSide::downloadBody("flood" + std::to_string(i), "pw")));
+    // The flood is in (what a full queue turns away is answered at once).
+    crowd.readUntil([](const Crowd&) { return false; }, 500);
+    const size_t save = crowd.send("127.0.0.2", GameSide::post(host_, GameSide::uploadBody(player)));
+    lock.release();
+    crowd.readAll();
+    EXPECT_EQ(GameSide::statusIn(crowd.answer(save)), "ok") << crowd.bytes(save);
 }
 
 } // namespace

@@ -33,6 +33,8 @@ public:
         restore();
         return TempDir::read(dir_.file("stderr"));
     }
+    // Everything written so far; the capture goes on.
+    std::string sofar() const { return TempDir::read(dir_.file("stderr")); }
 
 private:
     void restore()

@@ -1,45 +1,187 @@
-// The workers' two queues: the back one waits for the front one, and one
-// worker (of two or more) is kept from it, so that a front job never waits
-// for back jobs to end.
+// The workers' queues: turns address by address, a place for every address
+// past the bound at the busiest one's cost, the sign-ups' share of the turns
+// and one worker kept from them, and a stop that does not work through what
+// waits.
 #include "../temp_dir.h"
+#include "service/turn_queue.h"
 #include "service/work_pool.h"
 
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 using std::chrono::seconds;
+using Queue = TurnQueue<std::string>;
 
-TEST(WorkPoolTest, OneWorkerIsKeptFromTheBackQueue)
+// Adds job of address to the queue; what it did, and the jobs that gave up their places for it.
+std::string add(Queue& queue, uint32_t address, const std::string& job, size_t bound = 0)
 {
-    TempDir dir;
-    WorkPool pool;
-    ASSERT_TRUE(pool.start(2, dir.file("pool.db")));
-    // Two back jobs that hold their workers until released.
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> started[2];
-    for (std::promise<void>& start : started) {
-        auto back = [&start, released](PlayerStore&) {
-            start.set_value();
-            released.wait();
-        };
-        ASSERT_EQ(pool.post(back, WorkPool::Queue::Back), WorkPool::Posted::Queued);
-    }
-    std::future<void> first = started[0].get_future(), second = started[1].get_future();
-    ASSERT_EQ(first.wait_for(seconds(30)), std::future_status::ready);
-    // The second waits while the first runs: the other worker stays free
-    // (a worker would have taken it long before this second is out).
-    EXPECT_EQ(second.wait_for(seconds(1)), std::future_status::timeout);
-    std::promise<void> frontDone;
-    ASSERT_EQ(pool.post([&frontDone](PlayerStore&) { frontDone.set_value(); }), WorkPool::Posted::Queued);
-    EXPECT_EQ(frontDone.get_future().wait_for(seconds(30)), std::future_status::ready);
+    static uint64_t ticket = 0;
+    Queue::Waiting waiting{++ticket, address, job};
+    std::vector<Queue::Waiting> dropped;
+    std::string result = queue.add(waiting, bound, dropped) == Queue::Added::Queued ? "queued" : "refused";
+    for (const auto& d : dropped)
+        result += " dropping " + d.job;
+    return result;
+}
 
-    release.set_value();
-    pool.stop(); // runs what is queued
-    EXPECT_EQ(second.wait_for(seconds(0)), std::future_status::ready);
-    EXPECT_EQ(pool.post([](PlayerStore&) {}), WorkPool::Posted::Stopped);
+std::string takeAll(Queue& queue)
+{
+    std::string order;
+    for (const auto& waiting : queue.takeAll())
+        order += waiting.job + " ";
+    return order;
+}
+
+TEST(TurnQueueTest, TurnsGoAddressByAddress)
+{
+    Queue queue;
+    for (const char* job : {"a1", "a2", "a3"})
+        add(queue, 1, job);
+    add(queue, 2, "b1");
+    add(queue, 3, "c1");
+    add(queue, 2, "b2");
+    EXPECT_EQ(takeAll(queue), "a1 b1 c1 a2 b2 a3 ");
+    // A job taken back by its number leaves the others their turns.
+    Queue::Waiting a4{100, 1, "a4"}, b3{101, 2, "b3"}, out;
+    std::vector<Queue::Waiting> none;
+    queue.add(a4, 0, none);
+    queue.add(b3, 0, none);
+    EXPECT_TRUE(queue.remove(1, 100, out));
+    EXPECT_EQ(out.job, "a4");
+    EXPECT_FALSE(queue.remove(1, 100, out)) << "taken back already";
+    EXPECT_EQ(takeAll(queue), "b3 ");
+}
+
+TEST(TurnQueueTest, PastItsBoundTheBusiestAddressPaysForANewcomer)
+{
+    Queue queue;
+    constexpr size_t kBound = 4;
+    struct Step {
+        uint32_t address;
+        const char* job;
+        const char* result;
+    } steps[] = {
+        {1, "a1", "queued"}, {1, "a2", "queued"}, {1, "a3", "queued"}, {2, "b1", "queued"}, // full
+        {3, "c1", "queued dropping a3"}, // nothing waiting of its own: its place, from the busiest's newest
+        {4, "d1", "queued dropping a2"},
+        {5, "e1", "queued"},  // every address holds one: it keeps one too, past the bound
+        {2, "b2", "refused"}, // holds one already, and none holds three
+        {1, "a4", "refused"},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(add(queue, step.address, step.job, kBound), step.result) << step.job;
+    EXPECT_EQ(takeAll(queue), "a1 b1 c1 d1 e1 ");
+}
+
+// A job that holds its worker until released.
+struct Holder {
+    std::promise<void> started, released;
+    std::shared_future<void> release = released.get_future().share();
+    bool done = false;
+    WorkPool::Job job()
+    {
+        return [this](WorkPool::Call, PlayerStore*) {
+            started.set_value();
+            release.wait();
+            return WorkPool::Next::Done;
+        };
+    }
+    bool holding() { return started.get_future().wait_for(seconds(30)) == std::future_status::ready; }
+    void let()
+    {
+        if (!done)
+            released.set_value();
+        done = true;
+    }
+};
+
+// The names of the jobs in the order they were called, "(dropped)" before those not run.
+struct Order {
+    std::mutex mutex;
+    std::string names;
+    WorkPool::Job job(const std::string& name)
+    {
+        return [this, name](WorkPool::Call call, PlayerStore*) {
+            std::lock_guard<std::mutex> lock(mutex);
+            names += (call == WorkPool::Call::Run ? "" : "(dropped)") + name + " ";
+            return WorkPool::Next::Done;
+        };
+    }
+    std::string read()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return names;
+    }
+    // The names once they are as long as expected, or after half a minute.
+    std::string readOnce(const std::string& expected)
+    {
+        for (int i = 0; i < 3000 && read().size() < expected.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return read();
+    }
+};
+
+// A pool with one worker held by a job until the test lets it go.
+class HeldPoolTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        holder_.let();
+        pool_.stop();
+    }
+    void holdOne(size_t workers, WorkPool::Queue queue = WorkPool::Queue::Front)
+    {
+        ASSERT_TRUE(pool_.start(workers, dir_.file("pool.db")));
+        ASSERT_EQ(pool_.post(1, 1, holder_.job(), queue), WorkPool::Posted::Queued);
+        ASSERT_TRUE(holder_.holding());
+    }
+
+    TempDir dir_;
+    Holder holder_;
+    Order order_;
+    WorkPool pool_;
+};
+
+TEST_F(HeldPoolTest, SignUpsGetOneTurnInFourWhilePlayersWait)
+{
+    holdOne(1);
+    for (uint64_t i = 1; i <= 8; ++i)
+        pool_.post(uint32_t(10 + i), 10 + i, order_.job("f" + std::to_string(i)));
+    for (uint64_t i = 1; i <= 2; ++i)
+        pool_.post(uint32_t(20 + i), 20 + i, order_.job("s" + std::to_string(i)), WorkPool::Queue::Back);
+    holder_.let();
+    static_assert(WorkPool::kTurnsPerBackTurn == 4);
+    EXPECT_EQ(order_.readOnce("f1 f2 f3 s1 f4 f5 f6 s2 f7 f8 "), "f1 f2 f3 s1 f4 f5 f6 s2 f7 f8 ");
+}
+
+TEST_F(HeldPoolTest, OneWorkerIsKeptFromTheSignUps)
+{
+    holdOne(2, WorkPool::Queue::Back);
+    // While it runs, the other worker serves the players only.
+    pool_.post(2, 2, order_.job("s1"), WorkPool::Queue::Back);
+    pool_.post(3, 3, order_.job("f1"));
+    EXPECT_EQ(order_.readOnce("f1 "), "f1 ") << "the sign-up waits for the held worker";
+}
+
+TEST_F(HeldPoolTest, StopAnswersWhatWaitsWithoutWorkingThroughIt)
+{
+    holdOne(1);
+    for (uint64_t i = 0; i < 10; ++i)
+        pool_.post(uint32_t(2 + i % 3), 2 + i, order_.job("j" + std::to_string(i)));
+    // Stopping answers them while the held job still runs.
+    std::thread stopper([&] { pool_.stop(); });
+    const std::string dropped = "(dropped)j0 (dropped)j1 (dropped)j2 (dropped)j3 (dropped)j4 (dropped)j5 "
+                                "(dropped)j6 (dropped)j7 (dropped)j8 (dropped)j9 ";
+    EXPECT_EQ(order_.readOnce(dropped), dropped);
+    holder_.let();
+    stopper.join();
+    EXPECT_EQ(pool_.post(9, 99, order_.job("late")), WorkPool::Posted::Stopped);
 }
 
 } // namespace

@@ -1,15 +1,65 @@
 // Small modules of the main tracker formats built in memory, each with one
 // sample whose declared frame count and stored bytes are chosen apart, so a
-// test can make a real module or one that declares more than it holds.
+// test can make a real module or one that declares more than it holds. Needs
+// nothing but the standard library: the fuzz seeds are written from it too.
 #pragma once
-#include "sound_fixtures.h"
-
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace sound_test {
+
+inline void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+// A four-channel ProTracker "M.K." module of one 8-row pattern at speed 3:
+// a looping square-wave note on rows 0 and 1, cut on row 2, silence after,
+// and a pattern break on row 7 that ends the song.
+inline std::vector<uint8_t> protrackerModule()
+{
+    constexpr int kSampleWords = 32;
+    std::vector<uint8_t> m(20, 0);
+    std::memcpy(m.data(), "engine test", 11);
+    for (int i = 0; i < 31; ++i) {
+        std::vector<uint8_t> header(30, 0);
+        if (i == 0) {
+            std::memcpy(header.data(), "square", 6);
+            header[22] = 0;
+            header[23] = kSampleWords; // length in words, big-endian
+            header[25] = 64;           // volume
+            header[29] = kSampleWords; // loop the whole sample
+        }
+        m.insert(m.end(), header.begin(), header.end());
+    }
+    m.push_back(1);   // song length: one position
+    m.push_back(127); // restart byte
+    std::vector<uint8_t> orders(128, 0);
+    m.insert(m.end(), orders.begin(), orders.end());
+    m.insert(m.end(), {'M', '.', 'K', '.'});
+
+    std::vector<uint8_t> pattern(64 * 4 * 4, 0);
+    auto cell = [&](int row, int channel, int sample, int period, int effect, int param) {
+        uint8_t* c = &pattern[size_t((row * 4 + channel) * 4)];
+        c[0] = uint8_t((sample & 0xF0) | (period >> 8));
+        c[1] = uint8_t(period & 0xFF);
+        c[2] = uint8_t((sample & 0x0F) << 4 | effect);
+        c[3] = uint8_t(param);
+    };
+    cell(0, 0, 1, 428, 0xF, 3);  // C-2, speed 3
+    cell(0, 3, 1, 428, 0, 0);
+    cell(2, 0, 0, 0, 0xC, 0);    // volume 0
+    cell(2, 3, 0, 0, 0xC, 0);
+    cell(7, 0, 0, 0, 0xD, 0);    // pattern break: the song ends
+    m.insert(m.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < kSampleWords * 2; ++i)
+        m.push_back(uint8_t(i < kSampleWords ? 100 : -100));
+    return m;
+}
 
 inline void putBe(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
@@ -152,16 +202,19 @@ inline std::vector<uint8_t> itPackedSilence(uint32_t frames, bool wide)
     return out;
 }
 
-// An Impulse Tracker module in sample mode: one sample of `frames` frames
-// (16-bit when wide, compressed when packed) played on row 0, followed by
-// `data` bytes.
-inline std::vector<uint8_t> itModule(uint32_t frames, bool wide, bool packed, const std::vector<uint8_t>& data)
+// An Impulse Tracker module in sample mode: `samples` sample headers of
+// `frames` frames each (16-bit when wide, compressed when packed), all
+// pointing at the one block `data` that follows; the first is played on row 0.
+inline std::vector<uint8_t> itModule(uint32_t frames, bool wide, bool packed, const std::vector<uint8_t>& data,
+                                     int samples = 1)
 {
+    const uint32_t headers = 194 + 4 * uint32_t(samples + 1);
+    const uint32_t pattern = headers + 80 * uint32_t(samples);
     std::vector<uint8_t> m;
     putText(m, "IMPM", 4);
     putText(m, "it test", 26);
     m.resize(m.size() + 2, 0);
-    for (uint32_t v : {2u, 0u, 1u, 1u, 0x214u, 0x214u, 0u, 0u})
+    for (uint32_t v : {2u, 0u, uint32_t(samples), 1u, 0x214u, 0x214u, 0u, 0u})
         putLe(m, v, 2);
     for (uint8_t v : {128, 48, 6, 125, 128, 0})
         m.push_back(v);
@@ -172,25 +225,28 @@ inline std::vector<uint8_t> itModule(uint32_t frames, bool wide, bool packed, co
     m.resize(m.size() + 64, 64); // full volume
     m.push_back(0);              // orders
     m.push_back(255);
-    putLe(m, 202, 4); // the sample header
-    putLe(m, 282, 4); // the pattern
-    putText(m, "IMPS", 4);
-    m.resize(m.size() + 12, 0);
-    m.push_back(0);
-    m.push_back(64);
-    m.push_back(uint8_t(1 | (wide ? 2 : 0) | (packed ? 8 : 0)));
-    m.push_back(64);
-    putText(m, "square", 26);
-    m.push_back(1); // signed
-    m.push_back(32);
-    putLe(m, frames, 4);
-    putLe(m, 0, 4);
-    putLe(m, 0, 4);
-    putLe(m, 8363, 4);
-    putLe(m, 0, 4);
-    putLe(m, 0, 4);
-    putLe(m, 358, 4); // the data
-    m.resize(m.size() + 4, 0);
+    for (int i = 0; i < samples; ++i)
+        putLe(m, headers + 80 * uint32_t(i), 4);
+    putLe(m, pattern, 4);
+    for (int i = 0; i < samples; ++i) {
+        putText(m, "IMPS", 4);
+        m.resize(m.size() + 12, 0);
+        m.push_back(0);
+        m.push_back(64);
+        m.push_back(uint8_t(1 | (wide ? 2 : 0) | (packed ? 8 : 0)));
+        m.push_back(64);
+        putText(m, "square", 26);
+        m.push_back(1); // signed
+        m.push_back(32);
+        putLe(m, frames, 4);
+        putLe(m, 0, 4);
+        putLe(m, 0, 4);
+        putLe(m, 8363, 4);
+        putLe(m, 0, 4);
+        putLe(m, 0, 4);
+        putLe(m, pattern + 76, 4); // the data
+        m.resize(m.size() + 4, 0);
+    }
     putLe(m, 68, 2); // the pattern: a note on row 0, then empty rows
     putLe(m, 64, 2);
     m.resize(m.size() + 4, 0);

@@ -1,7 +1,8 @@
-// Test helpers for the sound suite: WAV files and a small ProTracker module
-// built in memory, and a capture of the mixer's output.
+// Test helpers for the sound suite: WAV files built in memory, a capture of
+// the mixer's output, and the modules of module_builders.h.
 #pragma once
 #include "engine/platform/waveout.h"
+#include "module_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@
 #include <vector>
 
 namespace sound_test {
-
-inline void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
 
 // A canonical 44-byte-header WAV around the given sample bytes.
 inline std::vector<uint8_t> wavBytes(uint16_t channels, uint16_t bits, uint32_t rate,
@@ -140,50 +135,6 @@ inline int peak(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE
     for (size_t i = from; i < std::min(to, s.size()); ++i)
         p = std::max(p, std::abs(int(s[i])));
     return p;
-}
-
-// A four-channel ProTracker "M.K." module of one 8-row pattern at speed 3:
-// a looping square-wave note on rows 0 and 1, cut on row 2, silence after,
-// and a pattern break on row 7 that ends the song.
-inline std::vector<uint8_t> protrackerModule()
-{
-    constexpr int kSampleWords = 32;
-    std::vector<uint8_t> m(20, 0);
-    std::memcpy(m.data(), "engine test", 11);
-    for (int i = 0; i < 31; ++i) {
-        std::vector<uint8_t> header(30, 0);
-        if (i == 0) {
-            std::memcpy(header.data(), "square", 6);
-            header[22] = 0;
-            header[23] = kSampleWords; // length in words, big-endian
-            header[25] = 64;           // volume
-            header[29] = kSampleWords; // loop the whole sample
-        }
-        m.insert(m.end(), header.begin(), header.end());
-    }
-    m.push_back(1);   // song length: one position
-    m.push_back(127); // restart byte
-    std::vector<uint8_t> orders(128, 0);
-    m.insert(m.end(), orders.begin(), orders.end());
-    m.insert(m.end(), {'M', '.', 'K', '.'});
-
-    std::vector<uint8_t> pattern(64 * 4 * 4, 0);
-    auto cell = [&](int row, int channel, int sample, int period, int effect, int param) {
-        uint8_t* c = &pattern[size_t((row * 4 + channel) * 4)];
-        c[0] = uint8_t((sample & 0xF0) | (period >> 8));
-        c[1] = uint8_t(period & 0xFF);
-        c[2] = uint8_t((sample & 0x0F) << 4 | effect);
-        c[3] = uint8_t(param);
-    };
-    cell(0, 0, 1, 428, 0xF, 3);  // C-2, speed 3
-    cell(0, 3, 1, 428, 0, 0);
-    cell(2, 0, 0, 0, 0xC, 0);    // volume 0
-    cell(2, 3, 0, 0, 0xC, 0);
-    cell(7, 0, 0, 0, 0xD, 0);    // pattern break: the song ends
-    m.insert(m.end(), pattern.begin(), pattern.end());
-    for (int i = 0; i < kSampleWords * 2; ++i)
-        m.push_back(uint8_t(i < kSampleWords ? 100 : -100));
-    return m;
 }
 
 // Frames the test module plays: 8 rows of 3 ticks of 2.5/125 s.

@@ -2,13 +2,12 @@
 // window as a plain SDL window with a software surface.
 #include "engine/platform/backend.h"
 #include "engine/platform/latin1.h"
+#include "engine/platform/sdl/box_environment.h"
 #include "engine/platform/sdl/events.h"
 
-#include <clocale>
 #include <deque>
 #include <string>
 
-#include <locale.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -81,40 +80,6 @@ bool dialogEventOf(DialogWindow& d, const SDL_Event& e, DialogEvent& event)
     }
 }
 
-// SDL's X11 box takes the environment's locale for its drawing, so that its
-// font set draws UTF-8. Where the environment names a locale the machine
-// lacks (fr_FR.UTF-8 on a minimal install) that fails, and the C locale's
-// font set stops each line at its first accented letter. While such a box is
-// up, the characters are those of C.UTF-8, which every system has: the text
-// comes out whole, and the buttons' words still follow the environment's
-// language (boxLabels). A locale the machine has is left to SDL.
-class BoxLocale {
-public:
-    BoxLocale()
-    {
-        if (locale_t environment = newlocale(LC_ALL_MASK, "", locale_t(nullptr))) {
-            freelocale(environment);
-            return;
-        }
-        const char* current = std::setlocale(LC_CTYPE, nullptr);
-        if (current == nullptr)
-            return;
-        saved_ = current;
-        changed_ = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
-    }
-    ~BoxLocale()
-    {
-        if (changed_)
-            std::setlocale(LC_CTYPE, saved_.c_str());
-    }
-    BoxLocale(const BoxLocale&) = delete;
-    BoxLocale& operator=(const BoxLocale&) = delete;
-
-private:
-    std::string saved_;
-    bool changed_ = false;
-};
-
 int sdlShowMessageBox(void* owner, const char* caption, const char* text, bool question)
 {
     // The buttons speak the system's language, as its own boxes do.
@@ -138,7 +103,7 @@ int sdlShowMessageBox(void* owner, const char* caption, const char* text, bool q
     int pressed = -1;
     int shown;
     {
-        BoxLocale locale;
+        const BoxEnvironment environment;
         shown = SDL_ShowMessageBox(&box, &pressed);
     }
     if (shown != 0)

@@ -8,6 +8,9 @@
 #include "game/preload.h"
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 using namespace GameTest;
@@ -217,10 +220,6 @@ TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
          "Preload error (S#0)... CS=\"mod\"", "Preload error (S#0)... CS=\"mod\""},
         {"audio icons that do not decode", builtEntries(0, {{"audioIcons", "not a picture"}}), builtEntries(1), 1,
          "Preload error (S#0)... CS=\"audio\"", "Preload error (S#0)... CS=\"audio\""},
-        {"no running character", builtEntries(0), builtEntries(1, {{"animCharac", nullptr}}), 18,
-         "Preload error (S#17).", "Preload error (S#17)."},
-        {"a damaged icons picture", builtEntries(0), builtEntries(1, {{"icons", "\xFF\xD8 damaged"}}), 3,
-         "Preload error (S#2).", "Preload error (S#2)."},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir.file("pack00.bin"));
@@ -243,6 +242,60 @@ TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
         const std::string text = c.text.rfind("packError", 0) == 0 ? Game::text(*ctx, c.text) : c.text;
         EXPECT_EQ(Platform::scriptedView().boxCaption, caption) << c.what;
         EXPECT_EQ(Platform::scriptedView().boxText, text) << c.what;
+    }
+}
+
+// Theme 1 that fails in any way, on whichever step, ends the start with one
+// box that names its file, in the game's language, and the pack-error
+// status: never the fallback's promise of the first theme, nor a preload
+// error naming a stage of the common pack that went well. (A missing
+// pack01.bin used to show "The first theme will be used instead." and then
+// "Preload error (S#0).. CS="wav""; a damaged one only "Preload error (S#9).")
+TEST_F(Preload, FailingThemeOneEndsTheStartWithOneBoxNamingItsFile)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 0));
+    const std::string pack01 = dir.file("pack01.bin");
+    const std::string built = TempDir::read(builtPack(1));
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* key;
+    } cases[] = {
+        {"missing", [] {}, "packError.first"},
+        {"not a pack", [&] { TempDir::write(pack01, "not a pack at all"); }, "packError.first"},
+        {"cut short", [&] { TempDir::write(pack01, built.substr(0, built.size() / 2)); }, "packError.first"},
+        {"the id of another pack", [&] { ASSERT_TRUE(copyBuiltPack(dir, 2, "pack01.bin")); }, "packError.firstId"},
+        {"the first picture missing", [&] { ASSERT_TRUE(writePack(dir, pack01, {{"id", Game::packIdText(1)}})); },
+         "packError.firstData"},
+        {"a picture whose stored data is damaged",
+         [&] { TempDir::write(pack01, built), damageFirstBlock(pack01, "bgMini-win32"); }, "packError.firstData"},
+        {"a picture that does not decode",
+         [&] {
+             ASSERT_TRUE(writePack(dir, pack01,
+                                   {{"id", Game::packIdText(1)}, {"bgGameover-win32", "\xFF\xD8 damaged"}}));
+         },
+         "packError.firstData"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const char* language = i % 2 ? "en" : "fr";  // the texts of both, each case in one
+        SCOPED_TRACE(std::string(c.what) + ", " + language);
+        std::filesystem::remove(pack01);
+        c.make();
+        ctx = std::make_unique<GameContext>();
+        ctx->gameState.themePack = 1;
+        std::strcpy(ctx->gameState.language, language);
+        App::clearQuit();
+        const int before = boxes();
+        const std::vector<int32_t> progress = runPreload();
+        EXPECT_EQ(progress.back(), 0);
+        EXPECT_TRUE(App::quitting());
+        EXPECT_EQ(App::exitStatus(), Game::kPackErrorStatus);
+        EXPECT_EQ(boxes(), before + 1) << "one box, the last one: " << Platform::scriptedView().boxText;
+        EXPECT_EQ(Platform::scriptedView().boxCaption, Game::text(*ctx, "packError"));
+        EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, c.key));
+        EXPECT_NE(Platform::scriptedView().boxText.find("pack01.bin"), std::string::npos)
+            << Platform::scriptedView().boxText;
     }
 }
 

@@ -1,0 +1,130 @@
+// misbehaving_server.h -- a loopback stand-in of the web service that takes
+// each request whole and then answers it badly: some bytes, then a close, a
+// reset, or a stall during which it moves the driven clock on.
+#pragma once
+#include "engine/platform/clock.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace GameTest {
+
+class MisbehavingServer {
+public:
+    // What follows the bytes: an orderly close, a reset (the connection
+    // aborted), or a stall that holds the connection open and moves the
+    // driven clock half a second every few milliseconds until the game hangs up.
+    enum class End { Close, Reset, Stall };
+
+    MisbehavingServer(std::string bytes, End end) : bytes_(std::move(bytes)), end_(end)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        EXPECT_TRUE(listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&at), size) == 0 &&
+                    ::listen(listener_, 4) == 0 &&
+                    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size) == 0);
+        port_ = ntohs(at.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~MisbehavingServer()
+    {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    MisbehavingServer(const MisbehavingServer&) = delete;
+    MisbehavingServer& operator=(const MisbehavingServer&) = delete;
+
+    // "127.0.0.1:<port>".
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    // How many whole requests came.
+    int requests() const { return requests_; }
+
+private:
+    static bool wholeRequest(const std::string& data)
+    {
+        size_t end = data.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return false;
+        size_t at = data.find("Content-Length: ");
+        size_t length = at != std::string::npos && at < end ? std::strtoul(data.c_str() + at + 16, nullptr, 10) : 0;
+        return data.size() >= end + 4 + length;
+    }
+    // Whether fd became readable within ms.
+    static bool readable(int fd, int ms)
+    {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) > 0;
+    }
+
+    void run()
+    {
+        // Bounded: a test that goes wrong ends here after some seconds.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+            if (!readable(listener_, 10))
+                continue;
+            int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd >= 0)
+                serve(fd, deadline);
+        }
+    }
+
+    void serve(int fd, std::chrono::steady_clock::time_point deadline)
+    {
+        std::string request;
+        char chunk[4096];
+        while (!stop_ && !wholeRequest(request) && std::chrono::steady_clock::now() < deadline) {
+            if (!readable(fd, 10))
+                continue;
+            ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                break;
+            request.append(chunk, size_t(n));
+        }
+        if (wholeRequest(request)) {
+            ++requests_;
+            for (size_t sent = 0; sent < bytes_.size();) {
+                ssize_t n = ::send(fd, bytes_.data() + sent, bytes_.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += size_t(n);
+            }
+        }
+        if (end_ == End::Reset) {
+            linger abort{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        }
+        // The game hangs up once its time has run out: the clock moves until it does.
+        while (end_ == End::Stall && !stop_ && std::chrono::steady_clock::now() < deadline) {
+            if (readable(fd, 5) && ::recv(fd, chunk, sizeof chunk, 0) <= 0)
+                break;
+            Platform::advanceDrivenClock(500 * 1000);
+        }
+        ::close(fd);
+    }
+
+    std::string bytes_;
+    End end_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+} // namespace GameTest
