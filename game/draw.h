@@ -43,6 +43,10 @@ void drawTextureAt(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint3
 // apart) or not at all.
 bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
                    const std::vector<PixelRect>& parts);
+// Whether a picture drawn in depth order skips the depth test, which it
+// cannot fail (see draw.cpp); on from the start, off to set the two drawings
+// side by side.
+void useDepthOrder(bool use);
 // The whole texture at its stored size times scale (each side truncated);
 // nothing unless scale > 0.
 void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, float scale);
