@@ -1,7 +1,11 @@
-// frames.cpp -- CPU per frame of the game's own screens (menu, play with a
-// scripted game, high scores, both statistics pages) beside the floor of a
-// frame that only clears and swaps and a reference screen of 60 sprites, all
-// in the game's window (480 x 272, its multisampling wish of 8) in one run.
+// frames.cpp -- CPU per frame of every screen the game shows (preload and
+// logo, the menu and its submenus, normal and mini play with a scripted game
+// and with its overlays, the score-203 and game-over pictures, high scores,
+// both statistics pages, challenges, help, themes, language, pad set-up, and
+// the online screens: the ranking's table, searching, empty and unreachable
+// pictures, the upload and download waits) beside the floor of a frame that
+// only clears and swaps and a reference screen of 60 sprites, all in the
+// game's window (480 x 272, its multisampling wish of 8) in one run.
 // Run under Xvfb: with LP_NUM_THREADS=0 (set here) llvmpipe draws on this
 // thread, so the thread's CPU time is the frame's whole cost. Every row runs
 // blocks of reference frames between blocks of its own, and x_reference is the
@@ -9,6 +13,7 @@
 // both alike.
 #include "engine/core/app.h"
 #include "engine/core/raw_input.h"
+#include "engine/core/timer.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/material.h"
 #include "engine/graphics/screen.h"
@@ -16,17 +21,24 @@
 #include "engine/graphics/texture.h"
 #include "engine/graphics/window.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/fake/dialogs.h"
 #include "game/callbacks.h"
 #include "game/context.h"
+#include "game/menu.h"
+#include "game/overlays.h"
+#include "game/play_popups.h"
 #include "game/random.h"
+#include "game/ranking.h"
 #include "game_setup.h"
 #include "scripted_player.h"
+#include "screen_states.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -129,6 +141,9 @@ const char* startGame()
         Screen::setMultisample(true, 8);
         if (!Window::createOnce())
             return "no window (run under a display)";
+        // The boxes some screens open (the pad set-up's notice, the end of an
+        // exchange) are answered at once rather than wait for a player.
+        Platform::scriptDialogs(true);
         Game::initCallback();
         Game::setRandomSource(BenchGame::scriptedRandom);
         GameContext& ctx = Game::context();
@@ -145,6 +160,33 @@ ReferenceScreen& reference()
     return screen;
 }
 
+// TM_BENCH_FRAMES, when set, fixes the timed frames of every row (for a
+// count of instructions, which needs few); 0 when not set.
+int64_t fixedFrames()
+{
+    static const int64_t n = std::getenv("TM_BENCH_FRAMES") ? std::atoll(std::getenv("TM_BENCH_FRAMES")) : 0;
+    return n > 0 ? n : 0;
+}
+
+// The untimed frames after a screen's entry: fewer with fixed frames, as long
+// as those, so that a count under a slow tool stays short.
+int warmUpFrames() { return fixedFrames() > 0 ? int(std::min<int64_t>(kWarmUp, fixedFrames())) : kWarmUp; }
+
+// The timed frames of a row and of the reference blocks go through these,
+// and every row ends in rowDone, so that an instruction count can tell them
+// apart: under valgrind --tool=callgrind --dump-after=rowDone, each row's
+// dump holds the inclusive counts of countedFrame and countedReferenceBlock
+// (see frames_counts.sh). The machine's load decides nothing in them.
+__attribute__((noinline)) void countedFrame(const std::function<void()>& frame) { frame(); }
+
+__attribute__((noinline)) void countedReferenceBlock()
+{
+    for (int i = 0; i < kBlock; ++i)
+        reference().frame();
+}
+
+__attribute__((noinline)) void rowDone() { benchmark::ClobberMemory(); }
+
 // Times frame() per iteration, with a block of reference frames (untimed in
 // the row) after every kBlock of them. The first frames of a screen upload
 // its pictures and have llvmpipe compile code for new drawing states: they
@@ -159,7 +201,7 @@ void measure(benchmark::State& state, const std::function<void()>& enter, const 
         return;
     }
     enter();
-    for (int i = 0; i < kWarmUp; ++i) {
+    for (int i = 0; i < warmUpFrames(); ++i) {
         frame();
         reference().frame();
     }
@@ -168,8 +210,7 @@ void measure(benchmark::State& state, const std::function<void()>& enter, const 
     std::vector<double> ratios;
     auto referenceBlock = [&] {
         const double t0 = threadSeconds();
-        for (int i = 0; i < kBlock; ++i)
-            reference().frame();
+        countedReferenceBlock();
         const double spent = threadSeconds() - t0;
         ref += spent;
         refFrames += kBlock;
@@ -179,7 +220,7 @@ void measure(benchmark::State& state, const std::function<void()>& enter, const 
     };
     for (auto _ : state) {
         const double t0 = threadSeconds();
-        frame();
+        countedFrame(frame);
         const double spent = threadSeconds() - t0;
         own += spent;
         block += spent;
@@ -193,6 +234,7 @@ void measure(benchmark::State& state, const std::function<void()>& enter, const 
         block = own * kBlock / double(std::max<int64_t>(frames, 1));
         referenceBlock();
     }
+    rowDone();
     std::sort(ratios.begin(), ratios.end());
     const size_t n = ratios.size();
     GLint samples = 0;
@@ -203,46 +245,256 @@ void measure(benchmark::State& state, const std::function<void()>& enter, const 
     state.counters["x_reference"] = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
 }
 
-// A screen of the game: its entry frame (untimed), then its frames.
-void screenRow(benchmark::State& state, GameScreen entry)
+// Every row starts from the same player, on no submenu and without the
+// service, which the online rows set up themselves. Ten seconds pass first,
+// so that no popup or icon a row before started is still showing.
+void startRow()
+{
+    GameContext& ctx = Game::context();
+    Platform::advanceDrivenClock(10'000'000);
+    BenchGame::giveProgress(ctx);
+    Game::currentSubmenu() = 0;
+    ctx.menuCursor = 1;
+    ctx.serviceHost.clear();
+    ctx.serverMessage.clear();
+    ctx.tcpClient.close();
+}
+
+// What a row does before each of its frames to keep its screen showing; the
+// key to press in the frame, if any.
+using Keep = std::function<std::optional<GameKey>()>;
+
+// A screen of the game: enter puts the game on it, running its entry frame
+// (untimed), then each frame is kept there by keep.
+void screenRow(benchmark::State& state, const std::function<void()>& enter, const Keep& keep)
 {
     measure(
         state,
-        [entry] {
-            Game::context().screen = entry;
-            gameFrame();
+        [&enter] {
+            startRow();
+            enter();
         },
-        [] { gameFrame(); });
+        [&keep] { gameFrame(keep()); });
+}
+
+// Enters the screen through its entry frame.
+void enterScreen(GameScreen entry)
+{
+    Game::context().screen = entry;
+    gameFrame();
+}
+
+std::optional<GameKey> stay() { return std::nullopt; }
+
+// A screen that leaves by itself once its timer passes ms: the timer starts
+// again before that, so the row shows the screen's whole course, again and again.
+Keep restartBefore(uint32_t ms)
+{
+    return [ms]() -> std::optional<GameKey> {
+        Timer& t = Game::context().screenTimer;
+        if (t.elapsedMs() + 2 * uint32_t(kFrameMicros / 1000) >= ms)
+            t.reset();
+        return std::nullopt;
+    };
 }
 
 // Play, with the scripted player: a game lost is started again at once.
-void playRow(benchmark::State& state)
+// With overlays, the popups of play come one after another through their five
+// kinds, each shown through its course, beside the popups of a challenge and
+// of a feature, the audio icons and the running character.
+void playRow(benchmark::State& state, bool normal, bool overlays)
 {
     BenchGame::ScriptedPlayer player;
-    measure(
-        state, [] { BenchGame::ScriptedPlayer::newGame(Game::context()); },
-        [&player] {
+    int64_t frame = 0;
+    uint32_t lines = 0;
+    screenRow(
+        state,
+        [normal, overlays, &lines] {
+            GameContext& ctx = Game::context();
+            if (overlays)
+                ctx.statistics.runningSeconds = 7200;
+            lines = ctx.statistics.lines;
+            BenchGame::ScriptedPlayer::newGame(ctx, normal);
+        },
+        [&player, &frame, normal, overlays] {
             GameContext& ctx = Game::context();
             if (ctx.screen != GameScreen::Playing)
-                BenchGame::ScriptedPlayer::newGame(ctx);
-            gameFrame(player.nextKey(ctx));
+                BenchGame::ScriptedPlayer::newGame(ctx, normal);
+            if (overlays) {
+                // Six seconds an announce, two the audio icons, on the driven clock.
+                const int64_t n = frame++;
+                bool shown = false;
+                for (int k = 1; k <= 5; ++k)
+                    shown = shown || Game::popupActive(PlayPopup(k));
+                if (!shown)
+                    Game::playPopup(ctx, PlayPopup(1 + n % 5), true);
+                if (n % 360 == 0) {
+                    Game::challengePopup(ctx, Challenge(1 + n / 360 % 12), true);
+                    Game::featurePopup(ctx, Feature(1 + n / 360 % 4), true);
+                }
+                if (n % 120 == 0)
+                    Game::audioIcons(ctx, true);
+            }
+            return player.nextKey(ctx);
         });
-    state.counters["lines"] = Game::context().statistics.lines;
+    state.counters["lines"] = Game::context().statistics.lines - lines;
+}
+
+void enterScore203()
+{
+    BenchGame::stackAtScore203(Game::context());
+    enterScreen(GameScreen::Score203Enter);
+}
+
+// The menu with its submenu opened (0: the root list), the second entry highlighted.
+void menuRow(benchmark::State& state, int32_t submenu)
+{
+    screenRow(
+        state,
+        [submenu] {
+            Game::currentSubmenu() = submenu;
+            enterScreen(GameScreen::MenuEnter);
+            Game::context().menuCursor = 2;
+        },
+        stay);
+}
+
+// The service stand-in of the online rows: it takes requests and never answers.
+BenchGame::SilentService& silentService()
+{
+    static BenchGame::SilentService service;
+    return service;
+}
+
+void goOnline() { BenchGame::goOnline(Game::context(), silentService()); }
+
+// The ranking screen as an ended request leaves it: the table text of a
+// 500-player ranking held (shown again on entry, as on a return to the
+// screen), or no table (none held, or no service reached).
+void rankingRow(benchmark::State& state, bool table, bool unreachable)
+{
+    screenRow(
+        state,
+        [table, unreachable] {
+            GameContext& ctx = Game::context();
+            Game::RankingState& s = Game::rankingState();
+            s = Game::RankingState{};
+            if (table) {
+                s.status = BenchGame::rankingText(500, 0);
+                s.noTable = false;
+                enterScreen(GameScreen::RankingEnter);
+                return;
+            }
+            s.unreachable = unreachable;
+            Game::buildRankingHeader(ctx);
+            Game::rebuildRankingTextures(ctx);
+            enterScreen(GameScreen::Ranking);
+        },
+        stay);
+}
+
+// The ranking asked for, its answer never coming: Start asks again should the
+// request end.
+void rankingSearchingRow(benchmark::State& state)
+{
+    screenRow(
+        state,
+        [] {
+            goOnline();
+            Game::rankingState() = Game::RankingState{};
+            enterScreen(GameScreen::RankingEnter);
+        },
+        []() -> std::optional<GameKey> {
+            const int r = Game::rankingState().requestState;
+            if (r == 1 || r == 2)
+                return std::nullopt;
+            return GameKey::Start;
+        });
+}
+
+// An upload or download waiting for its answer: entered again should it end.
+void transferRow(benchmark::State& state, GameScreen entry, GameScreen waiting)
+{
+    screenRow(
+        state,
+        [entry] {
+            goOnline();
+            enterScreen(entry);
+        },
+        [entry, waiting]() -> std::optional<GameKey> {
+            GameContext& ctx = Game::context();
+            if (ctx.screen != waiting) {
+                ctx.gameState.lastRequestTime = 0;
+                ctx.screen = entry;
+            }
+            return std::nullopt;
+        });
 }
 
 void registerRows()
 {
     // Three seconds a row give some forty block pairs: a median finer than the
     // tenths the goals are set in.
-    auto unit = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond)->MinTime(3.0); };
-    unit(benchmark::RegisterBenchmark("Floor/ClearAndSwap", [](benchmark::State& s) { measure(s, [] {}, clearAndSwap); }));
-    unit(benchmark::RegisterBenchmark("Reference/60Sprites",
-                                      [](benchmark::State& s) { measure(s, [] {}, [] { reference().frame(); }); }));
-    unit(benchmark::RegisterBenchmark("Game/Menu", screenRow, GameScreen::MenuEnter));
-    unit(benchmark::RegisterBenchmark("Game/Play", playRow));
-    unit(benchmark::RegisterBenchmark("Game/HighScores", screenRow, GameScreen::HighScoresEnter));
-    unit(benchmark::RegisterBenchmark("Game/GeneralStats", screenRow, GameScreen::GeneralStatsEnter));
-    unit(benchmark::RegisterBenchmark("Game/LastGameStats", screenRow, GameScreen::LastGameStatsEnter));
+    auto unit = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMicrosecond);
+        if (fixedFrames() > 0)
+            b->Iterations(fixedFrames());
+        else
+            b->MinTime(3.0);
+    };
+    auto row = [&unit](const char* name, const std::function<void(benchmark::State&)>& run) {
+        unit(benchmark::RegisterBenchmark(name, run));
+    };
+    // A screen entered through its entry screen and shown as it is.
+    auto screen = [&row](const char* name, GameScreen entry) {
+        row(name, [entry](benchmark::State& s) { screenRow(s, [entry] { enterScreen(entry); }, stay); });
+    };
+    row("Floor/ClearAndSwap", [](benchmark::State& s) { measure(s, [] {}, clearAndSwap); });
+    row("Reference/60Sprites", [](benchmark::State& s) { measure(s, [] {}, [] { reference().frame(); }); });
+    // The preload's bar at its end: the update finds everything loaded.
+    row("Game/Preloading", [](benchmark::State& s) {
+        auto preloading = [] {
+            Game::context().screen = GameScreen::Preloading;
+            return std::optional<GameKey>();
+        };
+        screenRow(s, [] { enterScreen(GameScreen::Preloading); }, preloading);
+    });
+    row("Game/Logo", [](benchmark::State& s) {
+        screenRow(
+            s,
+            [] {
+                Game::context().screenTimer.reset();
+                enterScreen(GameScreen::Logo);
+            },
+            restartBefore(3000));
+    });
+    row("Game/Menu", [](benchmark::State& s) { menuRow(s, 0); });
+    row("Game/MenuNew", [](benchmark::State& s) { menuRow(s, valueOf(Game::MenuEntry::New)); });
+    row("Game/MenuStats", [](benchmark::State& s) { menuRow(s, valueOf(Game::MenuEntry::Stats)); });
+    row("Game/MenuOptions", [](benchmark::State& s) { menuRow(s, valueOf(Game::MenuEntry::Options)); });
+    row("Game/MenuOnline", [](benchmark::State& s) { menuRow(s, valueOf(Game::MenuEntry::Online)); });
+    row("Game/Play", [](benchmark::State& s) { playRow(s, true, false); });
+    row("Game/PlayMini", [](benchmark::State& s) { playRow(s, false, false); });
+    row("Game/PlayOverlays", [](benchmark::State& s) { playRow(s, true, true); });
+    row("Game/Score203", [](benchmark::State& s) { screenRow(s, enterScore203, restartBefore(6000)); });
+    row("Game/GameOver", [](benchmark::State& s) {
+        screenRow(s, [] { enterScreen(GameScreen::GameOverEnter); }, restartBefore(3000));
+    });
+    screen("Game/HighScores", GameScreen::HighScoresEnter);
+    screen("Game/GeneralStats", GameScreen::GeneralStatsEnter);
+    screen("Game/LastGameStats", GameScreen::LastGameStatsEnter);
+    screen("Game/Challenges", GameScreen::ChallengesEnter);
+    screen("Game/Help", GameScreen::HelpEnter);
+    screen("Game/Themes", GameScreen::ThemesEnter);
+    screen("Game/Language", GameScreen::LanguageEnter);
+    screen("Game/PadSetup", GameScreen::PadSetupEnter);
+    row("Online/RankingTable", [](benchmark::State& s) { rankingRow(s, true, false); });
+    row("Online/RankingSearching", rankingSearchingRow);
+    row("Online/RankingEmpty", [](benchmark::State& s) { rankingRow(s, false, false); });
+    row("Online/RankingUnreachable", [](benchmark::State& s) { rankingRow(s, false, true); });
+    row("Online/UploadWait", [](benchmark::State& s) { transferRow(s, GameScreen::UploadEnter, GameScreen::Upload); });
+    row("Online/DownloadWait",
+        [](benchmark::State& s) { transferRow(s, GameScreen::DownloadEnter, GameScreen::Download); });
 }
 
 } // namespace

@@ -44,12 +44,13 @@ public:
         return GameKey::Up;  // drops at once
     }
 
-    // Starts a new game on an empty board, straight into play.
-    static void newGame(GameContext& ctx)
+    // Starts a new game (a mini game unless normal) on an empty board,
+    // straight into play.
+    static void newGame(GameContext& ctx, bool normal = true)
     {
         GameState& s = ctx.gameState;
         std::fill(&s.board[0][0], &s.board[0][0] + 22 * 10, int16_t(0));
-        s.normalMode = 1;
+        s.normalMode = normal ? 1 : 0;
         s.score = 0;
         Game::nextPiece(s);
         ctx.playState = PlayState::Spawn;
@@ -60,6 +61,7 @@ private:
     // Height, holes and bumpiness of the board after the piece lands; full rows count for it.
     static int rating(GameState s)
     {
+        const int rows = Game::boardRows(s);
         while (Game::movePiece(s, 1, false)) {
         }
         for (int r = 0; r < 4; ++r)
@@ -67,23 +69,23 @@ private:
                 if (s.currentPiece[r][c] && s.pieceY + r >= 0)
                     s.board[s.pieceY + r][s.pieceX + c] = 1;
         int full = 0, holes = 0, height = 0, bumps = 0, previous = -1;
-        for (int r = 0; r < 22; ++r) {
+        for (int r = 0; r < rows; ++r) {
             bool rowFull = true;
             for (int c = 0; c < 10; ++c)
                 rowFull = rowFull && s.board[r][c] != 0;
             full += rowFull;
         }
         for (int c = 0; c < 10; ++c) {
-            int top = 22;
-            for (int r = 21; r >= 0; --r)
+            int top = rows;
+            for (int r = rows - 1; r >= 0; --r)
                 if (s.board[r][c] != 0)
                     top = r;
-            for (int r = top; r < 22; ++r)
+            for (int r = top; r < rows; ++r)
                 holes += s.board[r][c] == 0;
-            height += 22 - top;
+            height += rows - top;
             if (previous >= 0)
-                bumps += previous > 22 - top ? previous - (22 - top) : 22 - top - previous;
-            previous = 22 - top;
+                bumps += previous > rows - top ? previous - (rows - top) : rows - top - previous;
+            previous = rows - top;
         }
         return 76 * full - 51 * height - 36 * holes - 18 * bumps;
     }

@@ -5,6 +5,7 @@
 #include "game/context.h"
 #include "game/draw.h"
 #include "game/text_canvas.h"
+#include "game/text_parts.h"
 #include "game/texts.h"
 
 #include <cstdio>
@@ -107,7 +108,8 @@ int drawBoard(GameContext& ctx, bool forceScore, bool flashRows)
         lastDrawnScore = s.score;
         renderScore(ctx);
     }
-    drawTextureNatural(kScoreLayer, &ctx.textures[valueOf(TextureSlot::ScratchText)], 358, 10);
+    Texture* score = &ctx.textures[valueOf(TextureSlot::ScratchText)];
+    drawText(kScoreLayer, score, 358, 10, uint32_t(score->width()), uint32_t(score->height()));
     return 0;
 }
 

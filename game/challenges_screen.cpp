@@ -7,6 +7,7 @@
 #include "game/context.h"
 #include "game/draw.h"
 #include "game/text_canvas.h"
+#include "game/text_parts.h"
 #include "game/texts.h"
 
 #include <cstdlib>
@@ -79,7 +80,7 @@ void challengesScreen(GameContext& ctx, bool first)
         renderedChallenge = ctx.selectedChallenge;
         renderPanel(ctx, renderedChallenge);
     }
-    drawTextureAt(0, &ctx.textures[valueOf(TextureSlot::ScratchText)], 218, 45, 256, 256);
+    drawText(0, &ctx.textures[valueOf(TextureSlot::ScratchText)], 218, 45, 256, 256);
 }
 
 } // namespace Game

@@ -1,5 +1,6 @@
 // draw.cpp -- the game's one way of putting a texture on the screen: virtual
-// screen units to sprite units, layers to depths, pixels to texture fractions.
+// screen units to sprite units, layers to depths, pixels to texture fractions,
+// and the depth test left out where it cannot fail.
 #include "game/draw.h"
 #include "game/draw_trace.h"
 
@@ -8,6 +9,7 @@
 #include "engine/graphics/screen.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
+#include "engine/graphics/window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,34 +33,170 @@ Drawable& textureDrawable()
 
 bool hasSize(const Texture* texture) { return texture && texture->width() > 0 && texture->height() > 0; }
 
-// drawBlended without a word to a trace.
-void drawUntraced(Blending blending, uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
-                  int32_t sx, int32_t sy, int32_t sw, int32_t sh, float rotation)
+// One picture as the game puts it on the screen: the background, or a quad
+// of the texture at its layer, kept to a clip rectangle of window pixels or not.
+struct FlatDraw {
+    bool background;
+    Blending blending;
+    uint16_t layer;
+    Texture* texture;
+    uint64_t generation;  // of the texture's picture when drawn
+    int32_t x, y;
+    uint32_t w, h;
+    int32_t sx, sy, sw, sh;
+    float rotation;
+    float alpha;  // the background's
+    bool clipped;
+    PixelRect clip;
+};
+
+float depthOf(const FlatDraw& f) { return f.background ? kBackgroundDepth : layerDepth(f.layer); }
+
+void drawBackdrop(const FlatDraw& f)
+{
+    static Drawable d;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        d.sprite.makeQuad();
+        d.sprite.setMaterial(&d.material);
+        d.sprite.setScreenSize(Sprite::aspect(), 1, false);
+        d.sprite.setPosition(Math::Vector3D(0, 0, kBackgroundDepth), false, false);
+        d.sprite.place();
+    }
+    d.material.reset();
+    d.material.setTexture(f.texture);
+    d.material.setAlpha(f.alpha);
+    // The backgrounds are opaque pictures: at full alpha they need no
+    // blending over the cleared window, which saves reading it back; a fade
+    // still blends.
+    if (d.material.alpha() >= 1.0f)
+        d.material.setBlending(Blending::Opaque);
+    d.sprite.draw();
+}
+
+void drawQuad(const FlatDraw& f)
 {
     Drawable& d = textureDrawable();
     d.sprite.makeQuad();
     d.material.reset();
-    d.material.setBlending(blending);
+    d.material.setBlending(f.blending);
 
     float left = 0, top = 0, right = 1, bottom = 1;
-    if (sx != 0 || sy != 0 || sw != 0 || sh != 0) {
-        const float tw = float(texture->width()), th = float(texture->height());
-        left = float(sx) / tw;
-        right = float(sx + sw) / tw;
-        top = float(sy) / th;
-        bottom = float(sy + sh) / th;
+    if (f.sx != 0 || f.sy != 0 || f.sw != 0 || f.sh != 0) {
+        const float tw = float(f.texture->width()), th = float(f.texture->height());
+        left = float(f.sx) / tw;
+        right = float(f.sx + f.sw) / tw;
+        top = float(f.sy) / th;
+        bottom = float(f.sy + f.sh) / th;
     }
-    d.material.setTexture(texture);
+    d.material.setTexture(f.texture);
     d.sprite.setMaterial(&d.material);
 
     const float width = float(kScreenWidth), height = float(kScreenHeight);
-    d.sprite.setPosition(Math::Vector3D(0, 0, layerDepth(layer)), false, false);
-    d.sprite.setScreenSize(float(w) / height, float(h) / height, false);
-    d.sprite.setScreenPosition(Sprite::aspect() * float(x) / width, float(y) / height, false);
+    d.sprite.setPosition(Math::Vector3D(0, 0, layerDepth(f.layer)), false, false);
+    d.sprite.setScreenSize(float(f.w) / height, float(f.h) / height, false);
+    d.sprite.setScreenPosition(Sprite::aspect() * float(f.x) / width, float(f.y) / height, false);
     d.sprite.setUvRect(left, top, right, bottom);
-    d.sprite.setRotation(Math::Vector3D(0, 0, rotation));
+    d.sprite.setRotation(Math::Vector3D(0, 0, f.rotation));
     d.sprite.place();
     d.sprite.draw();
+}
+
+void emit(const FlatDraw& f)
+{
+    if (f.background)
+        drawBackdrop(f);
+    else
+        drawQuad(f);
+}
+
+void applyClip(const FlatDraw& f)
+{
+    if (f.clipped)
+        Screen::setClip(f.clip.x, f.clip.y, f.clip.w, f.clip.h);
+    else
+        Screen::clearClip();
+}
+
+// The depth test where it cannot fail is skipped. Every picture of the game
+// is flat, at its layer's depth (the background the farthest), and most
+// screens draw farthest first: a picture level with or nearer than all drawn
+// before it since the depths were cleared passes the test on every sample,
+// so it is drawn without it, sparing each of its samples a depth read and
+// write. A farther picture is tested as always, once the depths it could
+// fail against are put back: those of the untested pictures nearer than it,
+// drawn again with the colour writes off. Untested pictures level with it or
+// farther cannot make it fail. What shows is what the test makes. Every
+// picture of the game goes through here, so nothing else writes depths.
+struct DepthOrder {
+    bool used = true;                // see useDepthOrder
+    uint64_t frame = 0;              // Window::framesBegun when last drawn in
+    float nearest = 0;               // depth of the nearest picture since then
+    std::vector<FlatDraw> untested;  // kept from frame to frame: no allocation a frame
+};
+
+DepthOrder& depthOrder()
+{
+    static DepthOrder order;
+    return order;
+}
+
+// Puts back the depths of the untested pictures nearer than `next`, which
+// is drawn tested right after, in its own clip.
+void putBackNearer(DepthOrder& o, const FlatDraw& next)
+{
+    const float depth = depthOf(next);
+    const auto firstNearer = std::stable_partition(o.untested.begin(), o.untested.end(),
+                                                   [depth](const FlatDraw& f) { return depthOf(f) <= depth; });
+    if (firstNearer == o.untested.end())
+        return;
+    Window::setColorWrites(false);
+    for (auto it = firstNearer; it != o.untested.end(); ++it) {
+        FlatDraw f = *it;
+        // A picture changed since it was drawn (none of the game's do within
+        // a frame) puts back its whole quad: nothing farther shows through.
+        if (f.texture && f.texture->generation() != f.generation && f.blending == Blending::SkipClear)
+            f.blending = Blending::Blend;
+        applyClip(f);
+        emit(f);
+    }
+    Window::setColorWrites(true);
+    applyClip(next);
+    o.untested.erase(firstNearer, o.untested.end());
+}
+
+void drawInOrder(const FlatDraw& f)
+{
+    DepthOrder& o = depthOrder();
+    const float depth = depthOf(f);
+    if (o.frame != Window::framesBegun()) {
+        o.frame = Window::framesBegun();
+        o.nearest = depth;
+        o.untested.clear();
+    }
+    if (o.used && depth >= o.nearest) {
+        Window::setDepthTest(false);
+        emit(f);
+        Window::setDepthTest(true);
+        o.untested.push_back(f);
+    } else {
+        putBackNearer(o, f);
+        emit(f);
+    }
+    o.nearest = std::max(o.nearest, depth);
+}
+
+// The clip drawPageParts keeps its draws to, for them to be put back alike.
+bool g_clipped = false;
+PixelRect g_clip{};
+
+// drawBlended without a word to a trace.
+void drawUntraced(Blending blending, uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
+                  int32_t sx, int32_t sy, int32_t sw, int32_t sh, float rotation)
+{
+    drawInOrder({false, blending, layer, texture, texture->generation(), x, y, w, h, sx, sy, sw, sh, rotation, 1.0f,
+                 g_clipped, g_clip});
 }
 
 // drawTexture with the way the picture meets what lies behind it.
@@ -72,6 +210,8 @@ void drawBlended(Blending blending, uint16_t layer, Texture* texture, int32_t x,
 }
 
 } // namespace
+
+void useDepthOrder(bool use) { depthOrder().used = use; }
 
 float layerDepth(uint16_t layer) { return float(std::min<uint16_t>(layer, 10) + 1) - 100.0f; }
 
@@ -98,11 +238,6 @@ void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, f
         return;
     drawTextureAt(layer, texture, x, y, uint32_t(float(texture->width()) * scale),
                   uint32_t(float(texture->height()) * scale));
-}
-
-void drawPage(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h)
-{
-    drawBlended(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
 }
 
 bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
@@ -137,10 +272,13 @@ bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint3
             }
         clips.push_back(clip);
     }
+    g_clipped = true;
     for (const PixelRect& c : clips) {
+        g_clip = c;
         Screen::setClip(c.x, c.y, c.w, c.h);
         drawUntraced(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
     }
+    g_clipped = false;
     Screen::clearClip();
     return true;
 }
@@ -155,25 +293,8 @@ void drawBackground(Texture* texture, float alpha)
 {
     if (!hasSize(texture))
         return;  // a picture that never loaded is not drawn (no white window)
-    static Drawable d;
-    static bool made = false;
-    if (!made) {
-        made = true;
-        d.sprite.makeQuad();
-        d.sprite.setMaterial(&d.material);
-        d.sprite.setScreenSize(Sprite::aspect(), 1, false);
-        d.sprite.setPosition(Math::Vector3D(0, 0, kBackgroundDepth), false, false);
-        d.sprite.place();
-    }
-    d.material.reset();
-    d.material.setTexture(texture);
-    d.material.setAlpha(std::clamp(alpha, 0.0f, 1.0f));
-    // The backgrounds are opaque pictures: at full alpha they need no
-    // blending over the cleared window, which saves reading it back; a fade
-    // still blends.
-    if (d.material.alpha() >= 1.0f)
-        d.material.setBlending(Blending::Opaque);
-    d.sprite.draw();
+    drawInOrder({true, Blending::Blend, 0, texture, texture->generation(), 0, 0, 0, 0, 0, 0, 0, 0, 0.0f,
+                 std::clamp(alpha, 0.0f, 1.0f), false, {}});
 }
 
 void drawBackgroundOpaque(Texture* texture) { drawBackground(texture, 1.0f); }

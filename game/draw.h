@@ -33,18 +33,20 @@ void drawTextureRect(uint16_t layer, Texture* texture, int32_t x, int32_t y, uin
                      int32_t sy, int32_t sw, int32_t sh);
 // The whole texture into the rectangle.
 void drawTextureAt(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h);
-// drawTextureAt for a page of text, mostly empty: its transparent texels are
-// skipped, which shows the same for less work as long as nothing farther is
-// drawn after it in its empty parts (they hide nothing).
-void drawPage(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h);
-// drawPage kept to the window pixels of the given parts of the page (pixels
-// of the texture, not overlapping): the same picture for less work when the
-// parts hold every texel that is not clear, with a margin for the filtering.
-// A trace records the whole page, which is what shows. False when the page
-// was drawn whole instead (a window too small to keep the parts apart) or
-// not at all.
+// drawTextureAt for a page of text, mostly empty, kept to the window pixels
+// of the given parts of the page (pixels of the texture, not overlapping),
+// its transparent texels skipped: the same picture for less work when the
+// parts hold every texel that is not clear, with a margin for the filtering,
+// as long as nothing farther is drawn after it in its empty parts (they hide
+// nothing). A trace records the whole page, which is what shows. False when
+// the page was drawn whole instead (a window too small to keep the parts
+// apart) or not at all.
 bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
                    const std::vector<PixelRect>& parts);
+// Whether a picture drawn in depth order skips the depth test, which it
+// cannot fail (see draw.cpp); on from the start, off to set the two drawings
+// side by side.
+void useDepthOrder(bool use);
 // The whole texture at its stored size times scale (each side truncated);
 // nothing unless scale > 0.
 void drawTextureScaled(uint16_t layer, Texture* texture, int32_t x, int32_t y, float scale);

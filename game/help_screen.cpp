@@ -8,6 +8,7 @@
 #include "game/draw.h"
 #include "game/progress.h"
 #include "game/text_canvas.h"
+#include "game/text_parts.h"
 #include "game/texts.h"
 
 namespace Game {
@@ -57,9 +58,9 @@ void helpScreen(GameContext& ctx, bool draw, bool first)
     if (selected != renderedFeature)
         renderFeature(ctx, selected);
     Texture& t = featureText();
-    drawTextureAt(1, &t, 225, 203, uint32_t(t.width() / 2), uint32_t(t.height() / 2));
+    drawText(1, &t, 225, 203, uint32_t(t.width() / 2), uint32_t(t.height() / 2));
     // The version lines rendered by the help screen's entry step.
-    drawTextureAt(1, &ctx.textures[valueOf(TextureSlot::ScratchText)], 0, 245, 512, 32);
+    drawText(1, &ctx.textures[valueOf(TextureSlot::ScratchText)], 0, 245, 512, 32);
 }
 
 void drawHelpScreen(GameContext& ctx, bool draw) { helpScreen(ctx, draw, false); }

@@ -8,6 +8,7 @@
 #include "game/menu.h"
 #include "game/screen_draw.h"
 #include "game/text_canvas.h"
+#include "game/text_parts.h"
 #include "game/texts.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ void drawEntry(Texture* t, int32_t x, int32_t y)
 {
     if (t->width() <= 0 || t->height() <= 0)
         return;
-    drawTextureAt(0, t, x, y, uint32_t(t->width() * 32 / t->height()), 32);
+    drawText(0, t, x, y, uint32_t(t->width() * 32 / t->height()), 32);
 }
 
 // The frame of six pieces of the border picture around the row at y.
@@ -128,7 +129,7 @@ void drawTip(GameContext& ctx)
         x = float(t.tipWidth) * 0.001f * float(ms);
     else if (ms > kTipStayUntilMs)
         x = float(t.tipWidth) * (1.0f - float(ms - kTipStayUntilMs) * 0.001f);
-    drawTextureAt(0, &t.tipTexture, kTipRight - int32_t(x), 40, 256, 32);
+    drawText(0, &t.tipTexture, kTipRight - int32_t(x), 40, 256, 32);
 }
 
 } // namespace
@@ -137,7 +138,7 @@ void drawMenu(GameContext& ctx, const std::vector<MenuEntry>& list, int32_t subm
 {
     drawBackground(slot(ctx, TextureSlot::BgTitle), 1.0f);
     // The save line rendered by the menu's entry step.
-    drawTextureAt(0, slot(ctx, TextureSlot::ScratchText), kSaveLineX, 60, 256, 32);
+    drawText(0, slot(ctx, TextureSlot::ScratchText), kSaveLineX, 60, 256, 32);
     // Under a submenu's title the list starts a row lower.
     const int32_t top = 102 + (submenu != 0 ? 18 : 0);
     // The frame is taller than a row: its edges reach into the rows above and

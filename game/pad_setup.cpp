@@ -10,6 +10,7 @@
 #include "game/draw.h"
 #include "game/keys.h"
 #include "game/text_canvas.h"
+#include "game/text_parts.h"
 #include "game/texts.h"
 
 namespace Game {
@@ -96,9 +97,9 @@ void drawPadSetup(GameContext& ctx, PadSetupState& s)
         drawTextureRect(0, border, 18, 65 + 15 * s.row, 430, 10, 10, 0, 10, 10);
     else
         drawTextureRect(0, border, 18, 65 + 15 * kOkRow + 17, 50, 10, 10, 0, 10, 10);
-    drawTextureAt(0, &layoutTexture(ctx), 0, 0, 512, 512);
-    drawTextureAt(0, &s.number, 400, 30, 32, 32);
-    drawTextureAt(0, &s.list, 400, 57, 64, 256);
+    drawText(0, &layoutTexture(ctx), 0, 0, 512, 512);
+    drawText(0, &s.number, 400, 30, 32, 32);
+    drawText(0, &s.list, 400, 57, 64, 256);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/draw.h"
 #include "game/ranking.h"
 #include "game/text_canvas.h"
+#include "game/text_parts.h"
 #include "game/texts.h"
 
 namespace Game {
@@ -154,23 +155,23 @@ void drawRanking(GameContext& ctx)
     Texture* border = &ctx.textures[valueOf(TextureSlot::Border)];
     Texture* table = &ctx.textures[valueOf(TextureSlot::ScratchText)];
     drawBackground(&ctx.textures[valueOf(TextureSlot::BgGameover)], 1.0f);
-    drawTextureAt(0, &titleTexture(), 5, 5, 256, 32);
+    drawText(0, &titleTexture(), 5, 5, 256, 32);
     // The rule runs through the lower half of the column titles: the titles
     // go over it, on its layer and after it, so that they stay whole.
     drawTextureRect(1, border, -5, 50, 500, 10, 10, 0, 10, 10);
-    drawTextureAt(1, &headerTexture(), 5, 40, 512, 16);
+    drawText(1, &headerTexture(), 5, 40, 512, 16);
     if (searching(s) || s.noTable) {
         // While searching after Start the picture may still be the table's:
         // it is drawn in the searching line's frame until the answer is in.
         if (searching(s))
             searchingAnimation(ctx);
         const Placeholder p = placeholder(s);
-        drawTextureAt(1, table, 5, 60, uint32_t(p.w), uint32_t(p.h));
+        drawText(1, table, 5, 60, uint32_t(p.w), uint32_t(p.h));
     } else {
         for (int x : {60, 280, 400})
             drawTextureRect(1, border, x, 55, 10, 160, 0, 10, 10, 10);
         drawTextureRect(1, border, -5, 210, 500, 10, 10, 50, 10, 10);
-        drawTextureAt(1, table, 5, 60, 512, 256);
+        drawText(1, table, 5, 60, 512, 256);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/preload.h"
 #include "game/ranking.h"
 #include "game/screen_pages.h"
+#include "game/text_parts.h"
 #include "game/themes_screen.h"
 
 #include <cstring>
@@ -55,7 +56,7 @@ void drawScore203(GameContext& ctx)
     const uint32_t ms = ctx.screenTimer.elapsedMs();
     const float s = ms <= 1999 ? 3.0f - float(ms) * 0.001f : 1.0f;
     if (t.width() > 0 && s > 0)
-        drawTextureAt(4, &t, 112, 120, uint32_t(float(t.width()) * s), uint32_t(float(t.height()) * s));
+        drawText(4, &t, 112, 120, uint32_t(float(t.width()) * s), uint32_t(float(t.height()) * s));
 }
 
 // The game-over picture growing from the centre to full size in 2 s.
@@ -82,8 +83,8 @@ void drawGeneralStats(GameContext& ctx, bool entry)
     if (entry)
         renderGeneralStats(ctx);
     drawBackground(slot(ctx, TextureSlot::BgStats), 1.0f);
-    drawPageParts(1, slot(ctx, TextureSlot::ScratchText), 230, 0, 256, 256, pageParts());
-    drawPage(1, &pageTexture(), 250, 46, 128, 32);
+    drawText(1, slot(ctx, TextureSlot::ScratchText), 230, 0, 256, 256);
+    drawText(1, &pageTexture(), 250, 46, 128, 32);
 }
 
 void drawLastGameStats(GameContext& ctx, bool entry)
@@ -91,13 +92,13 @@ void drawLastGameStats(GameContext& ctx, bool entry)
     if (entry)
         renderLastGameStats(ctx);
     drawBackground(slot(ctx, TextureSlot::BgStats), 1.0f);
-    drawPageParts(1, slot(ctx, TextureSlot::ScratchText), 250, 0, 256, 256, pageParts());
+    drawText(1, slot(ctx, TextureSlot::ScratchText), 250, 0, 256, 256);
 }
 
 void drawLanguage(GameContext& ctx)
 {
     drawBackground(slot(ctx, TextureSlot::BgGameover), 1.0f);
-    drawTextureAt(0, slot(ctx, TextureSlot::ScratchText), 170, 60, 256, 256);
+    drawText(0, slot(ctx, TextureSlot::ScratchText), 170, 60, 256, 256);
     const int32_t y = 50 + 75 * chooseLanguage(ctx);
     Texture* border = slot(ctx, TextureSlot::Border);
     drawTextureRect(0, border, 170, y, 150, 10, 10, 0, 10, 10);
@@ -155,7 +156,7 @@ void drawScreen(GameContext& ctx)
         break;
     case GameScreen::HighScores:
         drawBackground(slot(ctx, TextureSlot::BgScores), 1.0f);
-        drawPageParts(0, slot(ctx, TextureSlot::ScratchText), 0, 58, 512, 256, pageParts());
+        drawText(0, slot(ctx, TextureSlot::ScratchText), 0, 58, 512, 256);
         break;
     case GameScreen::GeneralStatsEnter:
     case GameScreen::GeneralStats:

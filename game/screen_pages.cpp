@@ -19,12 +19,6 @@ namespace {
 
 const char kKindLetters[] = "IJLOSTZ";
 constexpr uint32_t kRedToWhiteTop = 0xFF0000;
-// The high-score page is drawn in the blocks its texts fill: blocks at least
-// this many clear pixels apart can be drawn apart, each with a margin of
-// clear pixels that the filtering of the halved picture reads. What is left
-// between two blocks keeps them a window pixel apart in the game's window.
-constexpr int kPartGap = 8;
-constexpr int kPartMargin = 2;
 
 Texture& scratch(GameContext& ctx) { return ctx.textures[valueOf(TextureSlot::ScratchText)]; }
 
@@ -77,12 +71,6 @@ void sectionTitle(TextCanvas& c, const std::string& title, int y)
 
 } // namespace
 
-std::vector<PixelRect>& pageParts()
-{
-    static std::vector<PixelRect> parts;
-    return parts;
-}
-
 Texture& pageTexture()
 {
     static Texture texture;
@@ -131,7 +119,6 @@ void renderHighScores(GameContext& ctx)
     bestRow(c, text(ctx, "scores.bestNormal"), ctx.gameState.bestNormal, 354);
     bestRow(c, text(ctx, "scores.bestMini"), ctx.gameState.bestMini, 384);
     c.into(scratch(ctx));
-    pageParts() = c.inkedParts(kPartGap, kPartMargin);
 }
 
 void renderRunningTime(GameContext& ctx)
@@ -162,7 +149,6 @@ void renderGeneralStats(GameContext& ctx)
     line(count(ctx, "stats.lines", st.lines), 428);
     line(count(ctx, "stats.clear", st.fullClears), 452);
     c.into(scratch(ctx));
-    pageParts() = c.inkedParts(kPartGap, kPartMargin);
 }
 
 void renderLastGameStats(GameContext& ctx)
@@ -181,7 +167,6 @@ void renderLastGameStats(GameContext& ctx)
         line(formatLine("%s%c%s %lu", start.c_str(), kKindLetters[k], end.c_str(), (unsigned long)s.gameBlocks[k]),
              188 + 28 * k);
     c.into(scratch(ctx));
-    pageParts() = c.inkedParts(kPartGap, kPartMargin);
 }
 
 void renderVersionLines(GameContext& ctx)

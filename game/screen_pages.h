@@ -2,9 +2,6 @@
 // the save line, the score-203 text, the high-score tables, the two
 // statistics pages, the version lines and the language names.
 #pragma once
-#include "game/draw.h"
-
-#include <vector>
 
 struct GameContext;
 class Texture;
@@ -13,10 +10,6 @@ namespace Game {
 
 // The drawing's own text picture (the score-203 text, the running time).
 Texture& pageTexture();
-// The parts of the page last rendered into the screen-text slot (the
-// high-score tables or a statistics page) that hold its texts, in pixels of
-// the page: set with the page, drawn with drawPageParts.
-std::vector<PixelRect>& pageParts();
 
 void renderSaveLine(GameContext& ctx);
 void renderScore203(GameContext& ctx);

@@ -3,6 +3,7 @@
 #include "game/text_canvas.h"
 
 #include "game/draw_trace.h"
+#include "game/text_parts.h"
 
 #include "engine/graphics/font.h"
 #include "engine/graphics/texture.h"
@@ -13,6 +14,18 @@
 #include <cstdio>
 
 namespace Game {
+namespace {
+
+// A picture is drawn in the blocks its texts fill (see drawText): blocks at
+// least this many clear pixels apart are drawn apart, each with a margin of
+// clear pixels that the linear filtering reads. Drawn at half size, as most
+// pictures are, what is left between two blocks keeps them a window pixel
+// apart in the game's window; blocks that meet in a smaller drawing make the
+// picture drawn whole.
+constexpr int kPartGap = 8;
+constexpr int kPartMargin = 2;
+
+} // namespace
 
 TextCanvas::TextCanvas(Font& font, int w, int h)
     : font_(font), ok_(image_.create(w, h)), width_(ok_ ? w : 0), height_(ok_ ? h : 0)
@@ -116,12 +129,6 @@ int TextCanvas::measure(const std::string& text, int size)
     return w;
 }
 
-bool TextCanvas::into(Texture& texture)
-{
-    traceCanvasInto(this, texture, image_.width(), image_.height());
-    return ok_ && texture.setImage(&image_);
-}
-
 namespace {
 
 // The smallest rectangle holding every box.
@@ -198,6 +205,59 @@ std::vector<PixelRect> TextCanvas::inkedParts(int gap, int margin) const
         p = {x0, y0, x1 - x0, y1 - y0};
     }
     return parts;
+}
+
+namespace {
+
+bool overlap(const PixelRect& a, const PixelRect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// A texture repeats past its edges, and its linear filtering reads across an
+// edge from the opposite one: a part that reaches an edge of the texture
+// (w x h) takes a strip of `margin` along the opposite edge as well. Parts
+// that then meet become one, so that none overlap.
+std::vector<PixelRect> acrossEdges(const std::vector<PixelRect>& parts, int w, int h, int margin)
+{
+    std::vector<PixelRect> all;
+    for (const PixelRect& p : parts) {
+        // The part's span along one side, and the spans it wraps to.
+        auto spans = [margin](int start, int length, int side) {
+            std::vector<std::pair<int, int>> s{{start, start + length}};
+            if (start <= 0)
+                s.push_back({side - margin, side});
+            if (start + length >= side)
+                s.push_back({0, margin});
+            return s;
+        };
+        for (const auto& [x0, x1] : spans(p.x, p.w, w))
+            for (const auto& [y0, y1] : spans(p.y, p.h, h))
+                all.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < all.size() && !merged; ++i)
+            for (size_t j = i + 1; j < all.size() && !merged; ++j)
+                if (overlap(all[i], all[j])) {
+                    all[i] = around({all[i], all[j]});
+                    all.erase(all.begin() + std::ptrdiff_t(j));
+                    merged = true;
+                }
+    }
+    return all;
+}
+
+} // namespace
+
+bool TextCanvas::into(Texture& texture)
+{
+    traceCanvasInto(this, texture, image_.width(), image_.height());
+    if (!ok_ || !texture.setImage(&image_))
+        return false;
+    setTextParts(texture, acrossEdges(inkedParts(kPartGap, kPartMargin), texture.width(), texture.height(),
+                                      kPartMargin));
+    return true;
 }
 
 std::string formatLine(const char* format, ...)

@@ -28,8 +28,9 @@ public:
     // The width the text takes at that size (0 without a font).
     int measure(const std::string& text, int size);
 
-    // Hands the picture to texture; a canvas that could not be made leaves
-    // the texture as it was. False then.
+    // Hands the picture to texture, with the parts its texts lie in (see
+    // drawText); a canvas that could not be made leaves the texture as it
+    // was. False then.
     bool into(Texture& texture);
 
     // The parts of the canvas its texts lie in: the boxes of the ink of every

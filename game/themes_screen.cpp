@@ -11,6 +11,7 @@
 #include "game/draw.h"
 #include "game/keys.h"
 #include "game/text_canvas.h"
+#include "game/text_parts.h"
 #include "game/texts.h"
 
 #include <cctype>
@@ -163,7 +164,7 @@ void drawThemes(GameContext& ctx, ThemesState& s)
         drawTexture(chosen ? 3 : 2, &p.texture, p.current.x, p.current.y, size, size, 0, 0, source, source,
                     p.current.rotation);
     }
-    drawTextureAt(0, &ctx.textures[valueOf(TextureSlot::ScratchText)], 10, 10, 256, 64);
+    drawText(0, &ctx.textures[valueOf(TextureSlot::ScratchText)], 10, 10, 256, 64);
 }
 
 void renderText(GameContext& ctx, ThemesState& s)

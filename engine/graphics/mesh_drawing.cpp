@@ -40,6 +40,20 @@ void Window::drawArrays(const Vertex* vertices, int count)
 
 void Window::popMatrix() { glPopMatrix(); }
 
+void Window::setDepthTest(bool on)
+{
+    if (on)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+}
+
+void Window::setColorWrites(bool on)
+{
+    const GLboolean b = on ? GL_TRUE : GL_FALSE;
+    glColorMask(b, b, b, b);
+}
+
 void Window::applyMaterial(const Material* material)
 {
     const Material& m = material ? *material : Material::defaultMaterial();

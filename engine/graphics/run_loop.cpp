@@ -80,8 +80,15 @@ int App::runTitled(const char* title, int argc, char** argv, InitCallback init, 
     return run(argc, argv, init, frame, exit);
 }
 
+namespace {
+uint64_t g_framesBegun = 0;
+}
+
+uint64_t Window::framesBegun() { return g_framesBegun; }
+
 void Window::beginFrame(Window*)
 {
+    ++g_framesBegun;
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glClearDepth(1);

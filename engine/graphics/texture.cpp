@@ -7,15 +7,38 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
 
 namespace {
 int g_defaultFilter = 0;
-}
+std::atomic<uint64_t> g_generations{0};
 
-Texture::Texture() : filter_(g_defaultFilter) {}
+uint64_t nextGeneration() { return g_generations.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+// The texels (R, G, B, A bytes) as luminance and alpha when every one is
+// grey, as the text pictures are (white and black copies over clear): half
+// the bytes to hold and to read whenever the picture is drawn, for the same
+// filtered colours. Null for a picture with colour, or without the memory.
+std::unique_ptr<uint8_t[]> greyTexels(const uint32_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i];
+        if ((p & 0xFF) != (p >> 8 & 0xFF) || (p & 0xFF) != (p >> 16 & 0xFF))
+            return nullptr;
+    }
+    std::unique_ptr<uint8_t[]> la(new (std::nothrow) uint8_t[count * 2]);
+    for (size_t i = 0; la && i < count; ++i) {
+        la[2 * i] = uint8_t(pixels[i]);
+        la[2 * i + 1] = uint8_t(pixels[i] >> 24);
+    }
+    return la;
+}
+} // namespace
+
+Texture::Texture() : filter_(g_defaultFilter), generation_(nextGeneration()) {}
 
 Texture::~Texture() { reset(); }
 
@@ -33,6 +56,7 @@ void Texture::reset()
         glDeleteTextures(1, &id);
     }
     id_ = 0;
+    generation_ = nextGeneration();
 }
 
 void Texture::setDefaultFilter(int filter) { g_defaultFilter = filter; }
@@ -163,8 +187,12 @@ void Texture::uploadPacked(bool packed)
         for (size_t i = 0; packed && i < count; ++i)
             packedPixels[i] = packRgba4444(pixels_[i]);
     }
-    const void* data = packed ? static_cast<const void*>(packedPixels.get()) : pixels_;
+    std::unique_ptr<uint8_t[]> grey = packed ? nullptr : greyTexels(pixels_, count);
+    const void* data = packed ? static_cast<const void*>(packedPixels.get())
+                       : grey ? static_cast<const void*>(grey.get())
+                              : pixels_;
     const GLenum type = packed ? GL_UNSIGNED_SHORT_4_4_4_4 : GL_UNSIGNED_BYTE;
+    const GLenum format = grey ? GL_LUMINANCE_ALPHA : GL_RGBA;
 
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -174,12 +202,12 @@ void Texture::uploadPacked(bool packed)
     if (filter_ == TextureFilterMipmap) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width_, height_, GL_RGBA, type, data);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GLint(format), width_, height_, format, type, data);
     } else {
         const GLint f = filter_ == TextureFilterNearest ? GL_NEAREST : GL_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, type, data);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), width_, height_, 0, format, type, data);
     }
     delete[] pixels_;
     pixels_ = nullptr;

@@ -43,6 +43,10 @@ public:
     uint32_t glId() const { return id_; }
     bool isRgba4444() const { return rgba4444_; }
     bool isUploaded() const { return uploaded_; }
+    // Changes whenever the texture takes another picture or is emptied, and
+    // is never the same for two pictures of a run: what was learnt of one
+    // picture is not taken for another's.
+    uint64_t generation() const { return generation_; }
 
     // The filter every texture takes when constructed or reset (0 at start).
     static void setDefaultFilter(int filter);
@@ -68,4 +72,5 @@ private:
     int filter_ = 0;
     bool uploaded_ = false;
     bool rgba4444_ = false;
+    uint64_t generation_;
 };

@@ -26,6 +26,9 @@ public:
     static void releaseContext(Window* window);
     // Per-frame set-up: clear, camera, the eight lights.
     static void beginFrame(Window* window);
+    // Frames begun in this process: the depths were last cleared when this
+    // count last moved (beginFrame is the one clear).
+    static uint64_t framesBegun();
     // Presents the frame; false without a window.
     static bool swapBuffers();
 
@@ -35,6 +38,10 @@ public:
     static void drawMesh(const Vertex* vertices, int count, const Material* material, const Object3D* object,
                          const Math::Vector3D& position, const Math::Vector3D& rotation,
                          const Math::Vector3D& scale, bool smooth);
+    // The depth test (on from creation) and the colour writes (on), for
+    // drawers that know the test cannot fail or that want the depths alone.
+    static void setDepthTest(bool on);
+    static void setColorWrites(bool on);
     // Material terms, colour with alpha, and the texture when it has been uploaded.
     static void applyMaterial(const Material* material);
     // The single steps of drawMesh.

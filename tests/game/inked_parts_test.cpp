@@ -1,7 +1,10 @@
 // inked_parts_test.cpp -- the parts of a text canvas that its texts lie in:
 // every pixel the texts ink lies inside one with its margin, blocks far
-// enough apart stay apart, the parts never overlap and stay inside the canvas.
+// enough apart stay apart, the parts never overlap and stay inside the canvas;
+// and the parts kept for the picture a texture holds, which reach across its
+// edges and go with that picture.
 #include "game/text_canvas.h"
+#include "game/text_parts.h"
 
 #include "engine/graphics/font.h"
 #include "engine/graphics/texture.h"
@@ -91,6 +94,48 @@ TEST(InkedParts, BlocksOfTheTextsPutIn)
             }
         EXPECT_EQ(inked > 0, c.parts > 0) << c.layout;
     }
+}
+
+// A repeating texture's filtering reads across its edges: ink on an edge
+// row or column is kept in parts at the opposite edge too. The parts go with
+// the picture: another picture in the texture has none until told.
+TEST(InkedParts, KeptForThePictureTheTextureHolds)
+{
+    Font font;
+    ASSERT_TRUE(font.loadFromFile(kSans));
+    Game::TextCanvas canvas(font, 512, 256);
+    canvas.put("Alpha", 20, -20, -5, 0xFFFFFF);
+    canvas.put("Omega", 20, 480, 240, 0xFFFFFF);
+    Texture texture;
+    ASSERT_TRUE(canvas.into(texture));
+    const std::vector<Game::PixelRect>* kept = Game::textParts(texture);
+    ASSERT_NE(kept, nullptr);
+    const std::vector<Game::PixelRect> parts = *kept;
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(meet(parts[i], parts[j])) << "parts " << i << " and " << j;
+    auto covered = [&](int x, int y) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&](const Game::PixelRect& p) { return inside({x, y, 1, 1}, p); });
+    };
+    int edges = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x) {
+            if ((texture.pixels()[y * 512 + x] >> 24) == 0 || (x != 0 && x != 511 && y != 0 && y != 255))
+                continue;
+            ++edges;
+            EXPECT_TRUE(covered(x == 0 ? 511 : x == 511 ? 0 : x, y)) << "across from " << x << ", " << y;
+            EXPECT_TRUE(covered(x, y == 0 ? 255 : y == 255 ? 0 : y)) << "across from " << x << ", " << y;
+        }
+    EXPECT_GT(edges, 0) << "no ink on an edge";
+
+    Game::TextCanvas none(font, 0, 0);  // cannot be made: the texture keeps its picture and parts
+    EXPECT_FALSE(none.into(texture));
+    EXPECT_NE(Game::textParts(texture), nullptr);
+    Image other;
+    ASSERT_TRUE(other.create(512, 256));
+    ASSERT_TRUE(texture.setImage(&other));
+    EXPECT_EQ(Game::textParts(texture), nullptr);
 }
 
 } // namespace

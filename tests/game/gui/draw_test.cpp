@@ -7,6 +7,9 @@
 #include "engine/graphics/sprite.h"
 #include "game/draw.h"
 
+#include <functional>
+#include <vector>
+
 using namespace GameTest;
 
 namespace {
@@ -138,6 +141,68 @@ TEST_F(Drawing, PositionsFollowTheWidthSizesTheHeight)
     EXPECT_EQ(at(40, 55), kBlack) << "padding of the scaled picture";
     EXPECT_EQ(at(40, 30), kBlue);
     EXPECT_EQ(at(70, 30), kBlack);
+}
+
+// Pictures drawn as each screen of the game may draw them, nearest last or
+// not: the window shows the same pixels whether the depth test is skipped
+// for pictures drawn in depth order or made everywhere.
+TEST_F(Drawing, PicturesInAnyOrderShowWhatTheDepthTestMakes)
+{
+    Texture back, red, green, blue;
+    busyPicture(back);
+    solid(red, 8, 8, kRed);
+    solid(green, 8, 8, kGreen);
+    solid(blue, 8, 8, kBlue);
+    // A page of text: clear but for inked blocks, filtered as the game's are,
+    // drawn in the parts that hold them.
+    Texture page;
+    Image ink;
+    ASSERT_TRUE(ink.create(256, 128));
+    std::vector<Game::PixelRect> parts;
+    for (int i = 0; i < 3; ++i) {
+        const Game::PixelRect block{10 + 80 * i, 10 + 35 * i, 60, 30};
+        for (int y = block.y; y < block.y + block.h; ++y)
+            for (int x = block.x; x < block.x + block.w; ++x)
+                ink.pixels()[y * 256 + x] = (x + y) % 3 == 0 ? 0u : 0xC0FFFFFFu - uint32_t(x % 7) * 0x10101u;
+        parts.push_back({block.x - 2, block.y - 2, block.w + 4, block.h + 4});
+    }
+    Texture::setDefaultFilter(TextureFilterLinear);
+    ASSERT_TRUE(page.setImage(&ink));
+    Texture::setDefaultFilter(TextureFilterNearest);
+
+    using Step = std::function<void()>;
+    auto quad = [](uint16_t layer, Texture* t, int x, int y, int w, int h, float turn = 0.0f) -> Step {
+        return [=] { Game::drawTexture(layer, t, x, y, uint32_t(w), uint32_t(h), 0, 0, 0, 0, turn); };
+    };
+    auto pageAt = [&](uint16_t layer, int x, int y) -> Step {
+        return [&, layer, x, y] { EXPECT_TRUE(Game::drawPageParts(layer, &page, x, y, 256, 128, parts)); };
+    };
+    Step background = [&] { Game::drawBackground(&back, 1.0f); };
+    Step faded = [&] { Game::drawBackground(&back, 0.5f); };
+    const struct {
+        const char* order;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"farthest first", {background, quad(0, &red, 20, 20, 200, 100), pageAt(1, 40, 40), quad(3, &green, 200, 100, 120, 120)}},
+        {"a farther picture after a page", {pageAt(5, 30, 30), quad(2, &green, 0, 0, 480, 272), quad(6, &blue, 100, 50, 40, 40)}},
+        {"level pictures, the background last", {quad(4, &red, 50, 50, 300, 150), pageAt(4, 60, 60), background, quad(4, &blue, 0, 0, 100, 100)}},
+        {"a farther page after a near picture", {faded, quad(7, &red, 0, 0, 240, 272), pageAt(2, 150, 80), quad(1, &green, 0, 0, 480, 272)}},
+        {"turned pictures", {background, quad(3, &red, 100, 60, 200, 120, 30.0f), quad(3, &green, 150, 80, 200, 120, -20.0f), quad(2, &blue, 0, 0, 480, 272)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        std::vector<uint8_t> shown[2];
+        for (int skipping = 0; skipping < 2; ++skipping) {
+            Game::useDepthOrder(skipping == 1);
+            clear();
+            for (const Step& step : c.steps)
+                step();
+            shown[skipping] = readWindow();
+        }
+        Game::useDepthOrder(true);
+        EXPECT_NE(shown[0], std::vector<uint8_t>(shown[0].size(), 0)) << "nothing drawn";
+        EXPECT_TRUE(shown[0] == shown[1]) << "the same pixels both ways";
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/save_file.h"
 #include "game/screen_draw.h"
 #include "game/screen_pages.h"
+#include "game/text_parts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -126,7 +127,9 @@ TEST_F(ScreenPages, PagesAreDrawnInTheBlocksOfTheirTexts)
         c.render(*ctx);
         Texture& page = scratch();
         ASSERT_NE(page.pixels(), nullptr);
-        const std::vector<Game::PixelRect>& parts = Game::pageParts();
+        const std::vector<Game::PixelRect>* known = Game::textParts(page);
+        ASSERT_NE(known, nullptr);
+        const std::vector<Game::PixelRect>& parts = *known;
         EXPECT_FALSE(parts.empty());
         int64_t area = 0;
         for (const Game::PixelRect& p : parts)

@@ -1,8 +1,10 @@
 // text_fit_test.cpp -- every screen that carries text, in French and in
 // English, drawn from the packs the build makes with the game's own drawing:
-// each text's measured extent lies inside its canvas and the window, and no
-// other picture puts ink on its letters. With TM_SCREENSHOTS set to a folder,
-// each screen checked is also written there as a PNG (scripts/screenshots).
+// each text's measured extent lies inside its canvas and the window, no
+// other picture puts ink on its letters, and the pictures of texts, kept to
+// the parts that hold their texts, show every pixel as they do drawn whole.
+// With TM_SCREENSHOTS set to a folder, each screen checked is also written
+// there as a PNG (scripts/screenshots).
 #include "game_window.h"
 #include "text_check.h"
 #include "game/screen_machine.h"
@@ -25,6 +27,7 @@
 #include "game/progress.h"
 #include "game/ranking.h"
 #include "game/screen_draw.h"
+#include "game/text_parts.h"
 #include "game/texts.h"
 #include "game/themes_screen.h"
 #include "service/settings.h"
@@ -173,11 +176,37 @@ protected:
         const std::string shot = name + "-" + language;
         if (const char* folder = std::getenv("TM_SCREENSHOTS"))
             Frame::read().savePng(std::string(folder) + "/" + shot + ".png");
+        expectSameAsWhole(shot, texts > 0);
         const TextVerdict verdict = judgeTexts(trace, bleed);
         std::printf("%-24s %3d texts judged\n", shot.c_str(), verdict.judged);
         EXPECT_GE(verdict.judged, texts) << shot << ": texts left unjudged";
         for (const std::string& fault : verdict.faults)
             ADD_FAILURE() << shot << ": " << fault;
+    }
+
+    // The frame last drawn shows the same pixels as it does drawn again with
+    // its pictures of texts whole; with texts, some of its pictures are drawn
+    // in their parts.
+    void expectSameAsWhole(const std::string& shot, bool texts)
+    {
+        int inParts = 0;
+        for (const Game::TracedDraw& d : trace.draws)
+            inParts += d.texture && Game::textParts(*d.texture) ? 1 : 0;
+        if (texts) {
+            EXPECT_GT(inParts, 0) << shot << ": no picture drawn in its parts";
+        }
+        const Frame parted = Frame::read();
+        Game::traceDrawing(nullptr);
+        Game::useTextParts(false);
+        clear();
+        Game::drawScreen(*ctx);
+        Game::useTextParts(true);
+        Game::traceDrawing(&trace);
+        const Frame whole = Frame::read();
+        size_t differ = 0;
+        for (size_t i = 0; i < whole.rgba.size(); ++i)
+            differ += parted.rgba[i] != whole.rgba[i] ? 1 : 0;
+        EXPECT_EQ(differ, 0u) << shot << ": bytes that differ from the pictures drawn whole";
     }
 
     // The menu in list `submenu`, its entry `cursor` framed, with a tip fully
@@ -286,6 +315,27 @@ TEST_P(TextFit, ChallengesAndHelp)
         check("help" + std::to_string(Game::selectedFeature()), 2 * 3);  // the feature, two version lines
         press(GameKey::Right, [&] { Game::helpScreenInput(*ctx); });
     }
+}
+
+// The score's picture is drawn at its own size from x 358: the widest score
+// of all runs past the window's edge, so these screens' pixels alone are
+// checked, as is the score-203 text zoomed past the edge at first.
+TEST_P(TextFit, PlayAndTheScoreStopShowTheirTextsWhole)
+{
+    for (bool normal : {true, false}) {
+        ctx->gameState.normalMode = normal ? 1 : 0;
+        for (int r = 6; r < 11; ++r)
+            for (int c = 0; c < 9; ++c)
+                ctx->gameState.board[r][c] = int16_t(1 + (r + c) % 7);
+        ctx->playState = PlayState::Falling;
+        enter(GameScreen::PlayEnter, GameScreen::Playing);
+        expectSameAsWhole(std::string(normal ? "play-" : "play-mini-") + language, true);
+    }
+    ctx->gameState.normalMode = 1;
+    enter(GameScreen::Score203Enter, GameScreen::Score203, 0);
+    expectSameAsWhole("score203-zoomed-" + language, true);
+    drawFrame(GameScreen::Score203, 2500);
+    expectSameAsWhole("score203-" + language, true);
 }
 
 TEST_P(TextFit, ThemesRankingAndPadSetUp)

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class TextureUpload : public ::testing::Test {
@@ -99,6 +102,49 @@ TEST_F(TextureUpload, TopOfThePictureIsDrawnAtTheTop)
         const int w = Screen::clientWidth(), h = Screen::clientHeight();
         EXPECT_EQ(pixelFromTop(w / 2, h / 8), 0xFF0000u) << c.packed << " " << c.filter;
         EXPECT_EQ(pixelFromTop(w / 2, h - 1 - h / 8), 0x0000FFu) << c.packed << " " << c.filter;
+    }
+}
+
+// Grey pictures (the text pictures) go up as luminance and alpha: drawn
+// filtered, larger and smaller, blended over the window, they show what the
+// same picture in full colour shows. The full-colour one differs only in a
+// coloured texel that the drawing never reaches.
+TEST_F(TextureUpload, GreyPicturesShowWhatTheirFullColourFormShows)
+{
+    struct Case { int w, h; } cases[] = {{200, 100}, {1000, 500}};  // drawn larger, then smaller
+    for (auto c : cases) {
+        const int tw = c.w <= 256 ? 256 : 1024, th = tw / 2;
+        Image grey, coloured;
+        ASSERT_TRUE(grey.create(tw, th));
+        uint32_t seed = 11;
+        for (int i = 0; i < tw * th; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t l = seed >> 24, a = (seed >> 16 & 0xFF) < 96 ? 0 : seed >> 8 & 0xFF;
+            grey.pixels()[i] = a << 24 | l * 0x10101u;
+        }
+        ASSERT_TRUE(coloured.create(tw, th));
+        std::copy(grey.pixels(), grey.pixels() + tw * th, coloured.pixels());
+        coloured.pixels()[(th / 2) * tw + tw - 10] = 0xFF20A0E0u;
+        std::vector<uint8_t> shown[2];
+        GLint stored[2] = {};
+        Image* pictures[2] = {&grey, &coloured};
+        for (int i = 0; i < 2; ++i) {
+            Texture tex;
+            ASSERT_TRUE(tex.setImage(pictures[i]));
+            tex.setFilter(TextureFilterLinear);
+            tex.upload();
+            glBindTexture(GL_TEXTURE_2D, tex.glId());
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &stored[i]);
+            drawFullWindow(tex, c.w, c.h);
+            shown[i].resize(size_t(Screen::clientWidth()) * size_t(Screen::clientHeight()) * 4);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, Screen::clientWidth(), Screen::clientHeight(), GL_RGBA, GL_UNSIGNED_BYTE, shown[i].data());
+        }
+        EXPECT_EQ(stored[0], GL_LUMINANCE_ALPHA) << c.w;
+        EXPECT_NE(stored[1], GL_LUMINANCE_ALPHA) << c.w;
+        EXPECT_NE(shown[0], std::vector<uint8_t>(shown[0].size(), 0)) << "nothing drawn";
+        EXPECT_TRUE(shown[0] == shown[1]) << "drawn " << c.w << " x " << c.h;
     }
 }
 
