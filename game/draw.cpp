@@ -128,7 +128,9 @@ void applyClip(const FlatDraw& f)
 // fail against are put back: those of the untested pictures nearer than it,
 // drawn again with the colour writes off. Untested pictures level with it or
 // farther cannot make it fail. What shows is what the test makes. Every
-// picture of the game goes through here, so nothing else writes depths.
+// picture of the game goes through here, so nothing else writes depths; and
+// a texture drawn lives on until the next frame begins (the game's all live
+// for the run), as a put-back draws it again.
 struct DepthOrder {
     bool used = true;                // see useDepthOrder
     uint64_t frame = 0;              // Window::framesBegun when last drawn in
