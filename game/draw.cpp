@@ -40,7 +40,6 @@ struct FlatDraw {
     Blending blending;
     uint16_t layer;
     Texture* texture;
-    uint64_t generation;  // of the texture's picture when drawn
     int32_t x, y;
     uint32_t w, h;
     int32_t sx, sy, sw, sh;
@@ -129,8 +128,9 @@ void applyClip(const FlatDraw& f)
 // drawn again with the colour writes off. Untested pictures level with it or
 // farther cannot make it fail. What shows is what the test makes. Every
 // picture of the game goes through here, so nothing else writes depths; and
-// a texture drawn lives on until the next frame begins (the game's all live
-// for the run), as a put-back draws it again.
+// a texture drawn lives on, its picture unchanged, until the next frame
+// begins (the game's all live for the run and are remade before drawing),
+// as a put-back draws it again.
 struct DepthOrder {
     bool used = true;                // see useDepthOrder
     uint64_t frame = 0;              // Window::framesBegun when last drawn in
@@ -155,13 +155,8 @@ void putBackNearer(DepthOrder& o, const FlatDraw& next)
         return;
     Window::setColorWrites(false);
     for (auto it = firstNearer; it != o.untested.end(); ++it) {
-        FlatDraw f = *it;
-        // A picture changed since it was drawn (none of the game's do within
-        // a frame) puts back its whole quad: nothing farther shows through.
-        if (f.texture && f.texture->generation() != f.generation && f.blending == Blending::SkipClear)
-            f.blending = Blending::Blend;
-        applyClip(f);
-        emit(f);
+        applyClip(*it);
+        emit(*it);
     }
     Window::setColorWrites(true);
     applyClip(next);
@@ -189,16 +184,18 @@ void drawInOrder(const FlatDraw& f)
     o.nearest = std::max(o.nearest, depth);
 }
 
-// The clip drawPageParts keeps its draws to, for them to be put back alike.
-bool g_clipped = false;
-PixelRect g_clip{};
+// A quad of the texture at its layer, not clipped.
+FlatDraw quad(Blending blending, uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
+              int32_t sx, int32_t sy, int32_t sw, int32_t sh, float rotation)
+{
+    return {false, blending, layer, texture, x, y, w, h, sx, sy, sw, sh, rotation, 1.0f, false, {}};
+}
 
 // drawBlended without a word to a trace.
 void drawUntraced(Blending blending, uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
                   int32_t sx, int32_t sy, int32_t sw, int32_t sh, float rotation)
 {
-    drawInOrder({false, blending, layer, texture, texture->generation(), x, y, w, h, sx, sy, sw, sh, rotation, 1.0f,
-                 g_clipped, g_clip});
+    drawInOrder(quad(blending, layer, texture, x, y, w, h, sx, sy, sw, sh, rotation));
 }
 
 // drawTexture with the way the picture meets what lies behind it.
@@ -268,19 +265,19 @@ bool drawPageParts(uint16_t layer, Texture* texture, int32_t x, int32_t y, uint3
         // A pixel in two parts would take the page twice: in a window small
         // enough for parts to meet, the page is drawn whole.
         for (const PixelRect& c : clips)
-            if (clip.x < c.x + c.w && c.x < clip.x + clip.w && clip.y < c.y + c.h && c.y < clip.y + clip.h) {
+            if (overlaps(clip, c)) {
                 drawUntraced(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
                 return false;
             }
         clips.push_back(clip);
     }
-    g_clipped = true;
+    FlatDraw part = quad(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
+    part.clipped = true;
     for (const PixelRect& c : clips) {
-        g_clip = c;
-        Screen::setClip(c.x, c.y, c.w, c.h);
-        drawUntraced(Blending::SkipClear, layer, texture, x, y, w, h, 0, 0, 0, 0, 0.0f);
+        part.clip = c;
+        applyClip(part);
+        drawInOrder(part);
     }
-    g_clipped = false;
     Screen::clearClip();
     return true;
 }
@@ -295,8 +292,8 @@ void drawBackground(Texture* texture, float alpha)
 {
     if (!hasSize(texture))
         return;  // a picture that never loaded is not drawn (no white window)
-    drawInOrder({true, Blending::Blend, 0, texture, texture->generation(), 0, 0, 0, 0, 0, 0, 0, 0, 0.0f,
-                 std::clamp(alpha, 0.0f, 1.0f), false, {}});
+    const float shown = std::clamp(alpha, 0.0f, 1.0f);
+    drawInOrder({true, Blending::Blend, 0, texture, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, shown, false, {}});
 }
 
 void drawBackgroundOpaque(Texture* texture) { drawBackground(texture, 1.0f); }

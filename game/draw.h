@@ -15,6 +15,12 @@ struct PixelRect {
     int x, y, w, h;
 };
 
+// Whether the two rectangles share a pixel.
+inline bool overlaps(const PixelRect& a, const PixelRect& b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 // The virtual screen every game picture is laid out in.
 constexpr int kScreenWidth = 480;
 constexpr int kScreenHeight = 272;

@@ -209,11 +209,6 @@ std::vector<PixelRect> TextCanvas::inkedParts(int gap, int margin) const
 
 namespace {
 
-bool overlap(const PixelRect& a, const PixelRect& b)
-{
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 // A texture repeats past its edges, and its linear filtering reads across an
 // edge from the opposite one: a part that reaches an edge of the texture
 // (w x h) takes a strip of `margin` along the opposite edge as well. Parts
@@ -239,7 +234,7 @@ std::vector<PixelRect> acrossEdges(const std::vector<PixelRect>& parts, int w, i
         merged = false;
         for (size_t i = 0; i < all.size() && !merged; ++i)
             for (size_t j = i + 1; j < all.size() && !merged; ++j)
-                if (overlap(all[i], all[j])) {
+                if (overlaps(all[i], all[j])) {
                     all[i] = around({all[i], all[j]});
                     all.erase(all.begin() + std::ptrdiff_t(j));
                     merged = true;
