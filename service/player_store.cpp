@@ -128,7 +128,7 @@ private:
 
 PlayerStore::~PlayerStore() { close(); }
 
-bool PlayerStore::open(const std::string& path)
+bool PlayerStore::open(const std::string& path, std::chrono::milliseconds lockWait)
 {
     close();
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -136,7 +136,7 @@ bool PlayerStore::open(const std::string& path)
         return false;
     }
     // Writers wait their turn for the lock rather than fail.
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, int(lockWait.count()));
     // The log lets rankings be read while a save is written; FULL syncs the log
     // at every commit, so a save answered "ok" survives a crash of the machine.
     if (!execute("PRAGMA journal_mode = WAL") || !execute("PRAGMA synchronous = FULL") || !upgradeSchema() ||

@@ -4,6 +4,7 @@
 // (write-ahead log, every commit synced before it is reported). Each answer's
 // work is one transaction; every statement is prepared once with bound values.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,9 +62,13 @@ public:
     PlayerStore(const PlayerStore&) = delete;
     PlayerStore& operator=(const PlayerStore&) = delete;
 
+    // How long a writer waits for another program's write lock before its
+    // request fails ("database is locked").
+    static constexpr std::chrono::milliseconds kLockWait{5000};
+
     // Opens (creating when needed) the database and brings its tables to the
     // current form; false on failure.
-    bool open(const std::string& path);
+    bool open(const std::string& path, std::chrono::milliseconds lockWait = kLockWait);
     void close();
 
     // The player whose folded nickname is nicknameKey.

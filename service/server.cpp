@@ -220,7 +220,9 @@ struct Callbacks {
                 *size = 0;
                 return MHD_YES;
             }
-            return dispatch(*server, *exchange, connection);
+            result = dispatch(*server, *exchange, connection);
+            ++server->requestsRead_;
+            return result;
         case Phase::Written:
         case Phase::Dropped:
             // Back from its worker, answered by hand already: the library closes it.
@@ -420,8 +422,9 @@ bool ServiceServer::start(const std::string& address, uint16_t port)
     doorway_ = std::make_unique<Doorway>(limits_);
     // Uploads and downloads wait behind a bounded number of others, rankings
     // (a page costs little) behind any number.
-    if (!doorway_->listen(address, port) || !accounts_.start(accountWorkers, path, Service::kQueuedPerWorker) ||
-        !rankings_.start(std::max(1u, limits_.rankingWorkers), path)) {
+    if (!doorway_->listen(address, port) ||
+        !accounts_.start(accountWorkers, path, Service::kQueuedPerWorker, limits_.databaseWait) ||
+        !rankings_.start(std::max(1u, limits_.rankingWorkers), path, 0, limits_.databaseWait)) {
         accounts_.stop();
         doorway_.reset();
         return false;
@@ -466,6 +469,15 @@ bool ServiceServer::start(const std::string& address, uint16_t port)
             return accounts_.take(address, number) || rankings_.take(address, number);
         });
     return true;
+}
+
+ServiceServer::Counts ServiceServer::counts() const
+{
+    Counts counts;
+    counts.requestsRead = requestsRead_;
+    counts.accountJobsRunning = accounts_.running();
+    counts.accountJobsWaiting = accounts_.waiting();
+    return counts;
 }
 
 void ServiceServer::stop()

@@ -35,6 +35,16 @@ public:
     // The open files the service needs under these limits.
     static unsigned descriptorsNeeded(const ServerLimits& limits);
 
+    // Where the requests stand, for whoever waits on the service (its tests):
+    // how many were read whole and answered, queued or turned away, and the
+    // uploads' and downloads' jobs being run and waiting for a worker.
+    struct Counts {
+        uint64_t requestsRead = 0;
+        size_t accountJobsRunning = 0;
+        size_t accountJobsWaiting = 0;
+    };
+    Counts counts() const;
+
     // One connection and one request; kept in the .cpp.
     struct Link;
     struct Exchange;
@@ -51,4 +61,5 @@ private:
     WorkPool rankings_;
     std::atomic<int> suspended_{0};    // connections the library has given a worker, not yet back
     std::atomic<uint64_t> numbers_{0}; // the last number a request waits under
+    std::atomic<uint64_t> requestsRead_{0};
 };

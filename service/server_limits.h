@@ -23,6 +23,9 @@ struct ServerLimits {
     unsigned accountWorkers = 0;
     // Workers for the ranking pages.
     unsigned rankingWorkers = 2;
+    // How long a worker's write waits for another program's lock on the
+    // database before its request fails.
+    std::chrono::milliseconds databaseWait{5000};
     // The clock of the times above and of the log's seconds; tests drive their own.
     std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
 };

@@ -16,13 +16,13 @@ void dropAll(std::vector<TurnQueue<Job>::Waiting>& dropped, WorkPool::Call why)
 
 } // namespace
 
-bool WorkPool::start(size_t threads, const std::string& path, size_t perWorker)
+bool WorkPool::start(size_t threads, const std::string& path, size_t perWorker, std::chrono::milliseconds lockWait)
 {
     stop();
     bound_ = perWorker * threads;
     for (size_t i = 0; i < threads; ++i) {
         stores_.push_back(std::make_unique<PlayerStore>());
-        if (!stores_.back()->open(path)) {
+        if (!stores_.back()->open(path, lockWait)) {
             stores_.clear();
             return false;
         }
@@ -61,6 +61,18 @@ bool WorkPool::take(uint32_t address, uint64_t ticket)
     return true;
 }
 
+size_t WorkPool::running() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return running_;
+}
+
+size_t WorkPool::waiting() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return queues_[0].size() + queues_[1].size();
+}
+
 void WorkPool::stop()
 {
     std::vector<Waiting> waiting;
@@ -87,7 +99,7 @@ bool WorkPool::backTurn() const
     const size_t backWorkers = std::max<size_t>(1, stores_.size() - 1);
     if (queues_[1].empty() || backRunning_ >= backWorkers)
         return false;
-    return queues_[0].empty() || turnsSinceBackTurn_ + 1 >= kTurnsPerBackTurn;
+    return queues_[0].empty() || frontSinceBack_ >= kFrontTimePerBackTime * lastBack_;
 }
 
 bool WorkPool::requeue(Waiting& waiting, Next next, std::vector<Waiting>& dropped, Call& why)
@@ -116,21 +128,27 @@ void WorkPool::work(PlayerStore& store)
                 return; // what waits is answered by stop()
             fromBack = backTurn();
             waiting = queues_[fromBack ? 1 : 0].take();
+            ++running_;
             if (fromBack) {
                 ++backRunning_;
-                turnsSinceBackTurn_ = 0;
-            } else if (!queues_[1].empty()) {
-                ++turnsSinceBackTurn_;
+                frontSinceBack_ = Clock::duration::zero();
             }
         }
+        const Clock::time_point began = clock_();
         Next next = waiting.job(Call::Run, &store);
+        const Clock::duration took = clock_() - began;
         std::vector<Waiting> shed; // jobs that gave up their places for it
         Call why = Call::Stopping;
         bool queued;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (fromBack)
+            --running_;
+            if (fromBack) {
                 --backRunning_;
+                lastBack_ = took;
+            } else {
+                frontSinceBack_ += took;
+            }
             queued = requeue(waiting, next, shed, why);
         }
         ready_.notify_all();

@@ -3,12 +3,13 @@
 // in front of other players' requests. Each worker has its own connection to
 // the database. Jobs wait in two queues, each taking its turns address by
 // address (turn_queue.h): the players', and behind it the sign-ups', which
-// get a fixed share of the turns and never the last worker, so that neither
-// kind keeps the other waiting long. No worker ever waits on a peer.
+// get a fixed share of the workers' time and never the last worker, so that
+// neither kind keeps the other waiting long. No worker ever waits on a peer.
 #pragma once
 #include "service/player_store.h"
 #include "service/turn_queue.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -36,18 +37,27 @@ public:
     using Job = std::function<Next(Call call, PlayerStore* store)>;
     enum class Posted { Queued, Full, Stopped };
 
-    // Sign-ups get one turn in this many when both queues have work.
-    static constexpr size_t kTurnsPerBackTurn = 4;
+    using Clock = std::chrono::steady_clock;
+    // While both queues have work, a back turn waits until the front has had
+    // this many times the time the last back turn took: the sign-ups get a
+    // quarter of the workers' time. Time, not turns: a sign-up's first turn
+    // (a key check and a lookup) costs next to nothing, its back turn a hash
+    // and a synced commit, so that counted by turns, the sign-ups' own first
+    // turns would buy them most of the time while players wait.
+    static constexpr int kFrontTimePerBackTime = 3;
 
-    WorkPool() = default;
+    // clock times the jobs; tests drive their own.
+    explicit WorkPool(std::function<Clock::time_point()> clock = Clock::now) : clock_(std::move(clock)) {}
     ~WorkPool() { stop(); }
     WorkPool(const WorkPool&) = delete;
     WorkPool& operator=(const WorkPool&) = delete;
 
-    // Starts threads workers, each with a connection to the database at path,
-    // each queue holding perWorker jobs for each worker (0: no bound); false
-    // (and nothing started) when a connection cannot be opened.
-    bool start(size_t threads, const std::string& path, size_t perWorker = 0);
+    // Starts threads workers, each with a connection to the database at path
+    // whose writers wait lockWait for another program's lock, each queue
+    // holding perWorker jobs for each worker (0: no bound); false (and
+    // nothing started) when a connection cannot be opened.
+    bool start(size_t threads, const std::string& path, size_t perWorker = 0,
+               std::chrono::milliseconds lockWait = PlayerStore::kLockWait);
     // Queues a job of address, numbered ticket (unique), behind that
     // address's jobs in that queue. Past the queue's bound it turns the job
     // away (Full) or drops a busier address's newest job for it (called at
@@ -57,6 +67,9 @@ public:
     // once with TakenBack; false when no job of that number waits (a worker
     // has it, or it is done).
     bool take(uint32_t address, uint64_t ticket);
+    // The jobs being run, and those waiting in both queues.
+    size_t running() const;
+    size_t waiting() const;
     // Ends the workers once their current jobs are done; the jobs still
     // waiting are called with Stopping. New jobs are refused.
     void stop();
@@ -70,12 +83,15 @@ private:
     // After a job's run: queues it again as it asks, or hands it back to be dropped.
     bool requeue(Waiting& waiting, Next next, std::vector<Waiting>& dropped, Call& why);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable ready_;
     TurnQueue<Job> queues_[2]; // front, back
     size_t bound_ = 0;         // jobs each queue holds before turning some away; 0: no bound
-    size_t backRunning_ = 0;       // back-queue jobs being run
-    size_t turnsSinceBackTurn_ = 0; // front turns taken while the back queue waited
+    std::function<Clock::time_point()> clock_;
+    size_t running_ = 0;              // jobs being run
+    size_t backRunning_ = 0;          // of them, back-queue ones
+    Clock::duration frontSinceBack_{}; // time of the front jobs run since the last back turn began
+    Clock::duration lastBack_{};       // how long the last back turn took
     bool accepting_ = false;
     std::vector<std::unique_ptr<PlayerStore>> stores_;
     std::vector<std::thread> threads_;

@@ -23,7 +23,7 @@ TEST_F(ServiceTest, EachRequestLeavesOneAccessLineAndNoSecret)
     const std::string wrongKey = GameSide::requestKey("Ivy", "guess-pw");
     StderrCapture capture;
     std::string response;
-    HttpClient::request(host_ + "/?do=tmService&mode=msg&lng=en", response, "", "", 1000);
+    HttpClient::request(host_ + "/?do=tmService&mode=msg&lng=en", response, "", "", 0);
     EXPECT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
     EXPECT_EQ(statusOf(upload), "ok");
     EXPECT_EQ(statusOf("do=tmService&mode=get&key=" + wrongKey), "keyError");
@@ -165,17 +165,14 @@ size_t requestsIn(const std::vector<Line>& lines)
     return requestsIn(lines, [](const Line&) { return true; });
 }
 
-// Whether the log comes to hold this many requests while the service runs,
-// within a time no loaded machine comes near: the folded lines of a second
-// are written by the service's own thread once it sees the second has ended.
+// Whether the log comes to hold this many requests while the service runs:
+// the folded lines of a second are written by the service's own thread once
+// it sees the second has ended, however long the machine makes that take
+// (ctest's time-out ends a wait for lines that never come).
 bool loggedWhileRunning(const StderrCapture& capture, size_t requests)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (requestsIn(parsedLines(capture.sofar())) < requests) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+    while (requestsIn(parsedLines(capture.sofar())) < requests)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
     return true;
 }
 

@@ -33,7 +33,7 @@ struct AtOnce {
     {
         std::vector<std::string> statuses;
         for (auto& connection : connections)
-            statuses.push_back(GameSide::statusIn(connection->readAll(20000)));
+            statuses.push_back(GameSide::statusIn(connection->readAll()));
         return statuses;
     }
 };

@@ -2,13 +2,13 @@
 // keep reading, players logging in over and over -- cost those addresses and
 // not the others: the workers take turns address by address, so a player
 // from another address is served within a turn or two of each flooding
-// address, whatever the flood's length, and a newcomer's sign-up has turns
-// of its own. Nothing here is timed: the order of the answers tells.
+// address, whatever the flood's length, and newcomers signing up meanwhile
+// are served too. Nothing here is timed: the order of the answers tells.
+// (How many logins go ahead of a newcomer follows the sign-ups' share of the
+// workers' time, and so the disk's speed: work_pool_test judges that share.)
 #include "account_fixture.h"
 #include "crowd.h"
 #include "database_lock.h"
-
-#include <thread>
 
 namespace {
 
@@ -46,7 +46,9 @@ TEST_F(AttackTurnsTest, AFloodCostsItsOwnAddressesNotAPlayers)
             crowd.send("127.0.0.40", GameSide::post(host_, GameSide::uploadBody(holder)));
             ++holder.saveId;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // each held by a worker, waiting to write
+        // Each held by a worker, waiting to write.
+        waitUntil([](const ServiceServer::Counts& c) { return c.accountJobsRunning == 2; });
+        const uint64_t readBefore = requestsRead();
         for (uint32_t a = 0; a < kFloodAddresses; ++a)
             for (uint32_t i = 0; i < kPerAddress; ++i)
                 crowd.send(flooder(a), GameSide::post(host_, GameSide::downloadBody("flood" + std::to_string(a), "pw")),
@@ -56,19 +58,19 @@ TEST_F(AttackTurnsTest, AFloodCostsItsOwnAddressesNotAPlayers)
         struct Asked {
             size_t member;
             const char* status;
+            bool player; // signed up already: its turn comes among the flood's
         };
         std::vector<Asked> asked{
-            {crowd.send("127.0.0.2", GameSide::post(host_, GameSide::downloadBody("Kim", "kim-pw"))), "ok"}};
+            {crowd.send("127.0.0.2", GameSide::post(host_, GameSide::downloadBody("Kim", "kim-pw"))), "ok", true}};
         for (int i = 0; i < 2 && !flood.endSending; ++i, ++newcomers)
             asked.push_back({crowd.send("127.0.0." + std::to_string(3 + newcomers),
                                         GameSide::post(host_, GameSide::downloadBody("new" + std::to_string(newcomers),
                                                                                      "pw"))),
-                             "empty"});
-        // All in, waiting for the held workers (on a loaded machine the last
-        // may still be coming, and be served a round later than they could be).
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                             "empty", false});
+        // All in, waiting for the held workers.
+        waitForRequests(readBefore + (crowd.size() - holders.size()));
         lock.release();
-        crowd.readAll(120000);
+        crowd.readAll();
 
         // The flood's answers with its work done, before each of the others'.
         auto servedBefore = [&](size_t member) {
@@ -80,7 +82,9 @@ TEST_F(AttackTurnsTest, AFloodCostsItsOwnAddressesNotAPlayers)
         for (const Asked& a : asked) {
             EXPECT_EQ(GameSide::statusIn(crowd.answer(a.member)), a.status) << crowd.bytes(a.member);
             // A turn of each flooding address before it, or two; not the flood.
-            EXPECT_LE(servedBefore(a.member), 2 * kFloodAddresses) << a.status;
+            if (a.player) {
+                EXPECT_LE(servedBefore(a.member), 2 * kFloodAddresses);
+            }
         }
         // The flood is answered too, each request whole: served, or turned away at once.
         for (size_t i = holders.size(); i < floodEnd; ++i) {

@@ -22,7 +22,7 @@ using Connections = std::vector<std::unique_ptr<Loopback::Connection>>;
 // within a tenth of a second of its deadline; nothing else is sent to it).
 bool closedByService(Loopback::Connection& connection)
 {
-    return connection.readAll(5000).empty() && connection.closedByPeer();
+    return connection.readAll().empty() && connection.closedByPeer();
 }
 
 TEST_F(DrivenServiceTest, IdleConnectionsOfOneAddressDoNotShutOthersOut)
@@ -80,7 +80,7 @@ TEST_F(DrivenServiceTest, AtTheConnectionLimitTheOldestUnfinishedConnectionMakes
     // No deadline passes on the driven clock: only making room lets a player in.
     const std::string ranking = GameSide::post(host_, "do=tmService&mode=rank&from=1");
     auto answered = [&](const char* player) {
-        std::string answer = Loopback::exchange(player, port_, ranking, 5000);
+        std::string answer = Loopback::exchange(player, port_, ranking);
         return answer.rfind("HTTP/1.1 200 OK\r\n", 0) == 0 ? "answered" : answer;
     };
     EXPECT_EQ(answered("127.0.0.20"), "answered");
@@ -135,15 +135,14 @@ TEST_F(DrivenServiceTest, AtTheConnectionLimitAWaitingRequestOfTheBusiestAddress
     // from three addresses, sixteen of them from the busiest.
     DatabaseLock lock(dir_.file("service.db"));
     ASSERT_TRUE(lock.held());
+    const uint64_t readBefore = requestsRead();
     Crowd flood(port_);
     for (unsigned i = 0; i < kConnections; ++i) {
         GameSide::Player player{"room" + std::to_string(i), "pw", 0, 0, 1000, 10, 2};
         flood.send("127.0.0." + std::to_string(11 + i / 16), GameSide::post(host_, GameSide::uploadBody(player)), true);
     }
-    // Their requests are in before the player comes (on a loaded machine
-    // some may still be coming, and a connection still sending makes room
-    // instead: the player is answered either way).
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Their requests are in before the player comes.
+    waitForRequests(readBefore + kConnections);
     std::string answer = Loopback::exchange("127.0.0.2", port_, GameSide::post(host_, "do=tmService&mode=rank&from=1"));
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
     lock.release();
@@ -174,23 +173,32 @@ TEST(ServiceProgramTest, OutOfDescriptorsTheLogStaysShortAndTheServiceComesBack)
     {
         ServiceProgram service(TM_SERVICE_PROGRAM, dir.file("service.db"), log, 48);
         ASSERT_NE(service.port(), 0);
+        auto linesSaying = [&log](const char* part) {
+            const std::string text = TempDir::read(log);
+            size_t lines = 0;
+            for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+                ++lines;
+            return lines;
+        };
+        const auto began = std::chrono::steady_clock::now();
         Connections idle;
         for (int i = 0; i < 60; ++i)
             idle.push_back(std::make_unique<Loopback::Connection>("127.0.0." + std::to_string(10 + i / 15),
                                                                   service.port(), true));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const std::string text = TempDir::read(log);
-        size_t lines = 0;
-        for (size_t at = text.find("cannot accept"); at != std::string::npos; at = text.find("cannot accept", at + 1))
-            ++lines;
-        EXPECT_GT(lines, 0u) << "the descriptors did not run out: nothing was judged";
-        // Two seconds of the library's lines at the most, whatever the machine's speed.
-        EXPECT_LE(lines, 2 * AccessLog::kLibraryLinesPerSecond);
+        // The descriptors have run out once the log says so; then a second
+        // more in which the service keeps failing to take the rest.
+        while (linesSaying("cannot accept") == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const size_t lines = linesSaying("cannot accept");
+        // The library's lines of a second and their folded line, for each
+        // second begun since the connections came, whatever the machine's speed.
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_LE(lines, (AccessLog::kLibraryLinesPerSecond + 1) * size_t(seconds + 1));
         idle.clear();
+        // Taken again once descriptors are free: the connection waits for them, however long it takes.
         const std::string ranking = GameSide::post(service.host(), "do=tmService&mode=rank&from=1");
-        std::string answer;
-        for (int i = 0; i < 50 && answer.rfind("HTTP/1.1 200 OK\r\n", 0) != 0; ++i)
-            answer = Loopback::exchange("127.0.0.30", service.port(), ranking, 5000);
+        std::string answer = Loopback::exchange("127.0.0.30", service.port(), ranking);
         EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
     }
 }

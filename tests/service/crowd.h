@@ -32,15 +32,12 @@ public:
     // Ends member i's sending side (it keeps reading).
     void halfClose(size_t i) { members_[i].connection->halfClose(); }
 
-    // Reads every member until done(crowd) holds or timeoutMs pass; whether it held.
+    // Reads every member until done(crowd) holds; false when every connection
+    // has closed without it. No deadline of its own (see Loopback::Connection::readAll).
     template <typename Done>
-    bool readUntil(Done done, int timeoutMs = 30000)
+    bool readUntil(Done done)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (!done(*this)) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
             std::vector<pollfd> open;
             std::vector<size_t> which;
             for (size_t i = 0; i < members_.size(); ++i)
@@ -50,7 +47,7 @@ public:
                 }
             if (open.empty())
                 return done(*this);
-            if (::poll(open.data(), open.size(), int(std::min<long>(left.count(), 50))) <= 0)
+            if (::poll(open.data(), open.size(), -1) <= 0)
                 continue;
             for (size_t k = 0; k < open.size(); ++k)
                 if (open[k].revents != 0)
@@ -65,10 +62,10 @@ public:
             if (!members_[i].closed)
                 take(i);
     }
-    // Reads until every member's connection is closed (or timeoutMs pass).
-    void readAll(int timeoutMs = 30000)
+    // Reads until every member's connection is closed.
+    void readAll()
     {
-        readUntil([](const Crowd& c) { return c.allClosed(); }, timeoutMs);
+        readUntil([](const Crowd& c) { return c.allClosed(); });
     }
 
     size_t size() const { return members_.size(); }

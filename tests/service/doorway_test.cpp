@@ -26,12 +26,11 @@ public:
         ready_.notify_all();
         return true;
     }
-    // The next connection handed over; -1 when none comes within a few seconds.
+    // The next connection handed over, once it comes.
     int next()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!ready_.wait_for(lock, std::chrono::seconds(5), [&] { return !fds_.empty(); }))
-            return -1;
+        ready_.wait(lock, [&] { return !fds_.empty(); });
         int fd = fds_.front();
         fds_.pop_front();
         return fd;
@@ -45,7 +44,7 @@ private:
 
 bool closedByDoorway(Loopback::Connection& connection)
 {
-    return connection.readAll(5000).empty() && connection.closedByPeer();
+    return connection.readAll().empty() && connection.closedByPeer();
 }
 
 class DoorwayTest : public ::testing::Test {
@@ -95,11 +94,11 @@ protected:
     {
         return std::make_unique<Loopback::Connection>(source, doorway_->port(), true);
     }
-    // The requests taken back so far, once there are at least n (or a few seconds have passed).
+    // The requests taken back so far, once there are at least n.
     std::vector<std::pair<uint32_t, uint64_t>> takenBack(size_t n)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        asked_.wait_for(lock, std::chrono::seconds(5), [&] { return takenBack_.size() >= n; });
+        asked_.wait(lock, [&] { return takenBack_.size() >= n; });
         return takenBack_;
     }
 

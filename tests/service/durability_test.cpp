@@ -60,9 +60,14 @@ TEST_F(ServiceTest, DatabaseFailuresAreLoggedInSQLitesWords)
     GameSide::Player next = bob;
     next.saveId = 1;
     ASSERT_EQ(statusOf(GameSide::uploadBody(bob)), "ok");
-    // The service waits five seconds for a lock: give its answer time.
+    // Writers that give up on another program's lock soon (the service's
+    // own wait is five seconds).
+    stop();
+    ServerLimits limits = shortLimits();
+    limits.databaseWait = std::chrono::milliseconds(100);
+    start(defaults(), limits);
     auto statusWaiting = [&](const std::string& body) {
-        return GameSide::statusIn(Loopback::exchange("127.0.0.1", port_, GameSide::post(host_, body), 30000));
+        return GameSide::statusIn(Loopback::exchange("127.0.0.1", port_, GameSide::post(host_, body)));
     };
 
     sqlite3* other = nullptr;

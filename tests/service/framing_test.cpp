@@ -6,7 +6,6 @@
 #include "database_lock.h"
 #include "service_fixture.h"
 
-#include <thread>
 #include <vector>
 
 namespace {
@@ -48,6 +47,7 @@ TEST_F(ServiceTest, WorkDoneIsAnsweredWholeWhateverTheFraming)
     // that most of them wait their turn.
     DatabaseLock lock(dir_.file("service.db"));
     ASSERT_TRUE(lock.held());
+    const uint64_t readBefore = requestsRead();
     Crowd crowd(port_);
     std::vector<std::string> nicknames;
     std::vector<const Framing*> framingOf;
@@ -67,14 +67,14 @@ TEST_F(ServiceTest, WorkDoneIsAnsweredWholeWhateverTheFraming)
             nicknames.push_back(player.nickname);
             framingOf.push_back(&f);
         }
-    // The requests are in (on a loaded machine some may not be yet; they are
-    // then ended before they are read, which is judged the same).
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Every connection's first request is in (a pipelined one's second is
+    // read once the first is answered).
+    waitForRequests(readBefore + crowd.size());
     for (size_t i = 0; i < crowd.size(); ++i)
         if (framingOf[i]->end == End::WhileWaiting)
             crowd.halfClose(i);
     lock.release();
-    crowd.readAll(60000);
+    crowd.readAll();
     stop(); // every piece of work is done or dropped
 
     PlayerStore store;

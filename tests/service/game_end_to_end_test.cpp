@@ -49,7 +49,7 @@ protected:
     void runToEnd(Step step)
     {
         bool running = step(true);
-        for (int i = 0; i < 2000 && running; ++i)
+        while (running)
             running = step(false);
         EXPECT_FALSE(running);
     }

@@ -138,15 +138,14 @@ inline std::string post(const std::string& host, const std::string& body)
 }
 
 // Sends the request over a TcpClient and collects the answer until the service
-// closes; bounded by five seconds.
+// closes (no deadline of its own, as Loopback::exchange).
 inline std::string exchange(const std::string& host, const std::string& request)
 {
     TcpClient client;
     std::string all, chunk;
     if (!client.connect(host.c_str()) || !client.send(request))
         return "";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (client.isOpen() && std::chrono::steady_clock::now() < deadline) {
+    while (client.isOpen()) {
         if (client.receive(&chunk))
             all += chunk;
     }

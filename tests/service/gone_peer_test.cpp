@@ -6,7 +6,6 @@
 #include "database_lock.h"
 #include "stderr_capture.h"
 
-#include <thread>
 
 namespace {
 
@@ -39,7 +38,8 @@ TEST_F(GonePeerTest, RequestsOfClientsThatLeftCostNoPasswordCheck)
         ASSERT_TRUE(lock.held());
         Loopback::Connection held("127.0.0.2", port_);
         ASSERT_TRUE(held.send(GameSide::post(host_, GameSide::uploadBody(busy))));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the worker has taken it
+        // The worker has taken it.
+        waitUntil([](const ServiceServer::Counts& c) { return c.accountJobsRunning == 1; });
         for (bool http10 : {true, false})
             for (int i = 0; i < kEach; ++i) {
                 std::string request = GameSide::post(host_, GameSide::downloadBody("Owner", "pw"));
@@ -49,7 +49,7 @@ TEST_F(GonePeerTest, RequestsOfClientsThatLeftCostNoPasswordCheck)
                 EXPECT_TRUE(gone.send(request));
             } // closed at once, nothing read
         lock.release();
-        EXPECT_EQ(GameSide::statusIn(held.readAll(30000)), "ok");
+        EXPECT_EQ(GameSide::statusIn(held.readAll()), "ok");
     }
     EXPECT_EQ(downloadFrom("127.0.0.6", "Owner", "pw"), "empty") << "the owner's password is checked as usual";
     stop(); // every line is out

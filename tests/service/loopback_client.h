@@ -68,15 +68,18 @@ public:
         halfClose();
         return sent;
     }
-    // Reads until the service closes or timeoutMs pass; what arrived.
-    std::string readAll(int timeoutMs)
+    // Reads until the service closes; what arrived. No deadline of its own:
+    // the service answers in its time, however slow the machine, and ctest's
+    // time-out ends a wait that never would.
+    std::string readAll()
     {
         std::string all;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (fd_ >= 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd p{fd_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0)
+            int ready = ::poll(&p, 1, -1);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
                 break;
             char chunk[4096];
             ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
@@ -111,14 +114,13 @@ private:
     bool closedByPeer_ = false;
 };
 
-// One request from source, read until the service closes (at most timeoutMs).
-inline std::string exchange(const std::string& source, uint16_t port, const std::string& request,
-                            int timeoutMs = 5000)
+// One request from source, read until the service closes.
+inline std::string exchange(const std::string& source, uint16_t port, const std::string& request)
 {
     Connection connection(source, port);
     if (!connection.send(request))
         return "";
-    return connection.readAll(timeoutMs);
+    return connection.readAll();
 }
 
 } // namespace Loopback

@@ -239,7 +239,7 @@ TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnsweredOverHttp11AndRefused
         Loopback::Connection connection("127.0.0.3", port_);
         ASSERT_TRUE(connection.send(GameSide::post(host_, c.body)));
         connection.halfClose();
-        std::string answer = connection.readAll(5000);
+        std::string answer = connection.readAll();
         // An HTTP client takes interim answers before the final one.
         size_t final = answer.rfind("HTTP/1.1 ");
         ASSERT_NE(final, std::string::npos) << c.what;
@@ -258,7 +258,7 @@ TEST_F(ServiceTest, RequestOfAPeerThatEndedItsSideIsAnsweredOverHttp11AndRefused
     request.replace(request.find("HTTP/1.1"), 8, "HTTP/1.0");
     Loopback::Connection old("127.0.0.3", port_);
     ASSERT_TRUE(old.sendAndEnd(request));
-    const std::string answer = old.readAll(5000);
+    const std::string answer = old.readAll();
     EXPECT_EQ(answer.find(" 100 "), std::string::npos) << answer;
     EXPECT_EQ(answer.rfind("HTTP/1.1 400 Bad Request\r\n", 0), 0u) << answer;
     EXPECT_EQ(GameSide::statusIn(answer), "dataError");

@@ -115,7 +115,7 @@ protected:
     {
         waitForRequestSpacing();
         bool running = step(*ctx, true);
-        for (int i = 0; i < 2000 && running; ++i)
+        while (running)
             running = step(*ctx, false);
         EXPECT_FALSE(running);
         return Platform::scriptedView().boxText;

@@ -112,7 +112,7 @@ TEST_F(ServiceTest, UploadLeftBeforeItsTurnIsNotStored)
         ASSERT_TRUE(leaving.send(GameSide::post(host_, GameSide::uploadBody(ghost))));
     }
     for (auto& connection : busy)
-        EXPECT_NE(connection->readAll(10000), "");
+        EXPECT_NE(connection->readAll(), "");
     // Nothing was stored for it: the nickname is still free.
     EXPECT_EQ(statusOf(GameSide::downloadBody("Ghost", "someone else")), "empty");
 }

@@ -3,6 +3,7 @@
 // and the same on a clock the test moves.
 #pragma once
 #include "../temp_dir.h"
+#include "driven_clock.h"
 #include "game_side.h"
 #include "service/player_store.h"
 #include "service/server.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 class ServiceTest : public ::testing::Test {
 protected:
@@ -39,13 +41,33 @@ protected:
         service_.reset();
     }
 
-    // A request time short enough for a test to wait out a request that never completes.
+    // A request time short enough for a test to wait out a request that never
+    // completes; writes that wait for another program's lock as long as the
+    // test holds it (database_lock.h), however slow the machine.
     static ServerLimits shortLimits()
     {
         ServerLimits limits;
         limits.requestTime = kRequestTime;
+        limits.databaseWait = kHeldLockWait;
         return limits;
     }
+
+    // Waits until the service's counts satisfy done, with no deadline of its
+    // own: what the service does in the meantime (hashes, synced writes)
+    // takes as long as the machine makes it; ctest's time-out ends a wait
+    // that never would.
+    template <typename Done>
+    void waitUntil(Done done) const
+    {
+        while (!done(server_->counts()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Waits until the service has read n requests in all.
+    void waitForRequests(uint64_t n) const
+    {
+        waitUntil([n](const ServiceServer::Counts& c) { return c.requestsRead >= n; });
+    }
+    uint64_t requestsRead() const { return server_->counts().requestsRead; }
 
     static ServiceSettings defaults()
     {
@@ -68,6 +90,7 @@ protected:
 
     // Short, so that a test can wait out a request that never completes.
     static constexpr std::chrono::milliseconds kRequestTime{1000};
+    static constexpr std::chrono::milliseconds kHeldLockWait{std::chrono::minutes(30)};
 
     TempDir dir_;
     std::string host_; // where the service listens; also what it announces by default
@@ -76,17 +99,6 @@ protected:
 private:
     std::unique_ptr<Service> service_;
     std::unique_ptr<ServiceServer> server_;
-};
-
-// A clock that stands still until the test moves it.
-class DrivenClock {
-public:
-    std::chrono::steady_clock::time_point now() const { return start_ + std::chrono::nanoseconds(passed_.load()); }
-    void advance(std::chrono::milliseconds by) { passed_ += std::chrono::nanoseconds(by).count(); }
-
-private:
-    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::atomic<int64_t> passed_{0};
 };
 
 // The service with its own times and limits, its deadlines and its log's
@@ -100,6 +112,7 @@ protected:
     {
         ServerLimits limits;
         limits.connections = kConnections;
+        limits.databaseWait = kHeldLockWait;
         limits.clock = [this] { return clock_.now(); };
         return limits;
     }

@@ -68,12 +68,23 @@ TEST_F(SignUpTest, PlayersLogInAheadOfTheSignUpsWaiting)
     StderrCapture capture;
     constexpr int kSignUps = 60;
     AtOnce signUps;
-    sendSignUps(signUps, kSignUps, port_, host_);
-    EXPECT_EQ(downloadFrom("127.0.0.2", "Known", "pw"), "empty");
+    Loopback::Connection known("127.0.0.2", port_);
+    {
+        // The first sign-up's write is held by another program's while the
+        // others and the player come: it is the one sign-up the worker has
+        // begun, and a sign-up's write takes as long as the disk makes it.
+        DatabaseLock lock(dir_.file("service.db"));
+        ASSERT_TRUE(lock.held());
+        sendSignUps(signUps, kSignUps, port_, host_);
+        ASSERT_TRUE(known.send(GameSide::post(host_, GameSide::downloadBody("Known", "pw"))));
+        waitForRequests(kSignUps + 1);
+    }
+    EXPECT_EQ(GameSide::statusIn(known.readAll()), "empty");
     for (const std::string& status : signUps.answers())
         EXPECT_EQ(status, "empty");
     stop();
-    // Each sign-up is a hash of its own: most of them were still waiting when the player was let in.
+    // The sign-ups' first turns ahead of the player cost next to nothing:
+    // they buy no sign-up a turn ahead of it, and only the one begun is answered first.
     size_t before = 0;
     bool found = false;
     for (const std::string& line : downloadLines(capture)) {
@@ -83,7 +94,7 @@ TEST_F(SignUpTest, PlayersLogInAheadOfTheSignUpsWaiting)
         ++before;
     }
     EXPECT_TRUE(found);
-    EXPECT_LT(before, size_t(kSignUps / 2));
+    EXPECT_LE(before, 1u);
 }
 
 TEST_F(SignUpTest, AFullQueueTurnsAwayTheBusiestAddressesNotANewcomer)
@@ -92,6 +103,7 @@ TEST_F(SignUpTest, AFullQueueTurnsAwayTheBusiestAddressesNotANewcomer)
     constexpr int kAddresses = 5, kEach = 16;
     DatabaseLock lock(dir_.file("service.db"));
     ASSERT_TRUE(lock.held());
+    const uint64_t readBefore = requestsRead();
     Crowd signUps(port_);
     auto signUp = [&](const std::string& source, const std::string& nickname) {
         return signUps.send(source, GameSide::post(host_, GameSide::downloadBody(nickname, "pw")));
@@ -111,7 +123,8 @@ TEST_F(SignUpTest, AFullQueueTurnsAwayTheBusiestAddressesNotANewcomer)
         return n;
     };
     const size_t newcomer = signUp("127.0.0.30", "newcomer");
-    EXPECT_TRUE(signUps.readUntil([&](const Crowd& c) { return refusedSoFar(c) >= turnedAway; }, 20000))
+    waitForRequests(readBefore + signUps.size());
+    EXPECT_TRUE(signUps.readUntil([&](const Crowd& c) { return refusedSoFar(c) >= turnedAway; }))
         << refusedSoFar(signUps) << " turned away while the worker was held";
     lock.release();
     signUps.readAll();
@@ -138,7 +151,7 @@ TEST_F(SignUpTest, ASignUpFloodFromManyAddressesLeavesPlayersTheirSaves)
     for (int i = 0; i < kSignUps; ++i)
         crowd.send(oneOfMany(i), GameSide::post(host_, GameSide::downloadBody("flood" + std::to_string(i), "pw")));
     // The flood is in (what a full queue turns away is answered at once).
-    crowd.readUntil([](const Crowd&) { return false; }, 500);
+    waitForRequests(kSignUps);
     const size_t save = crowd.send("127.0.0.2", GameSide::post(host_, GameSide::uploadBody(player)));
     lock.release();
     crowd.readAll();

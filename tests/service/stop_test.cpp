@@ -33,7 +33,7 @@ TEST(ServiceProgramTest, SigtermEndsTheServiceWithoutWorkingThroughItsQueue)
         return false;
     })) << "the flood is being served";
     service.stop(SIGTERM); // returns once the program has ended
-    flood.readAll(10000);
+    flood.readAll();
     size_t worked = 0, notWorked = 0;
     for (size_t i = 0; i < flood.size(); ++i) {
         const std::string status = GameSide::statusIn(flood.answer(i));

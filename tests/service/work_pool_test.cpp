@@ -1,8 +1,9 @@
 // The workers' queues: turns address by address, a place for every address
-// past the bound at the busiest one's cost, the sign-ups' share of the turns
+// past the bound at the busiest one's cost, the sign-ups' share of the time
 // and one worker kept from them, and a stop that does not work through what
 // waits.
 #include "../temp_dir.h"
+#include "driven_clock.h"
 #include "service/turn_queue.h"
 #include "service/work_pool.h"
 
@@ -92,7 +93,12 @@ struct Holder {
             return WorkPool::Next::Done;
         };
     }
-    bool holding() { return started.get_future().wait_for(seconds(30)) == std::future_status::ready; }
+    // Once the job has begun; the pool's worker takes it in its time.
+    bool holding()
+    {
+        started.get_future().wait();
+        return true;
+    }
     void let()
     {
         if (!done)
@@ -101,15 +107,29 @@ struct Holder {
     }
 };
 
-// The names of the jobs in the order they were called, "(dropped)" before those not run.
+// The names of the jobs in the order they were called, "(dropped)" before
+// those not run. A job may cost time on the pool's clock, and may first go
+// on to the back queue as a sign-up's first turn does ("name?" that turn).
 struct Order {
     std::mutex mutex;
     std::string names;
-    WorkPool::Job job(const std::string& name)
+    DrivenClock clock;
+    WorkPool::Job job(const std::string& name, std::chrono::milliseconds cost = {},
+                      std::chrono::milliseconds firstTurn = {}, bool goesBack = false)
     {
-        return [this, name](WorkPool::Call call, PlayerStore*) {
+        return [this, name, cost, firstTurn, goesBack, first = goesBack](WorkPool::Call call,
+                                                                         PlayerStore*) mutable {
             std::lock_guard<std::mutex> lock(mutex);
-            names += (call == WorkPool::Call::Run ? "" : "(dropped)") + name + " ";
+            if (call != WorkPool::Call::Run) {
+                names += "(dropped)" + name + " ";
+                return WorkPool::Next::Done;
+            }
+            names += name + (first ? "? " : " ");
+            clock.advance(first ? firstTurn : cost);
+            if (first) {
+                first = false;
+                return WorkPool::Next::Back;
+            }
             return WorkPool::Next::Done;
         };
     }
@@ -118,11 +138,11 @@ struct Order {
         std::lock_guard<std::mutex> lock(mutex);
         return names;
     }
-    // The names once they are as long as expected, or after half a minute.
+    // The names once they are as long as expected; the pool's stop ends a wait that never would.
     std::string readOnce(const std::string& expected)
     {
-        for (int i = 0; i < 3000 && read().size() < expected.size(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (read().size() < expected.size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return read();
     }
 };
@@ -145,19 +165,51 @@ protected:
     TempDir dir_;
     Holder holder_;
     Order order_;
-    WorkPool pool_;
+    WorkPool pool_{[this] { return order_.clock.now(); }};
 };
 
-TEST_F(HeldPoolTest, SignUpsGetOneTurnInFourWhilePlayersWait)
+TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeWhilePlayersWait)
 {
-    holdOne(1);
-    for (uint64_t i = 1; i <= 8; ++i)
-        pool_.post(uint32_t(10 + i), 10 + i, order_.job("f" + std::to_string(i)));
-    for (uint64_t i = 1; i <= 2; ++i)
-        pool_.post(uint32_t(20 + i), 20 + i, order_.job("s" + std::to_string(i)), WorkPool::Queue::Back);
-    holder_.let();
-    static_assert(WorkPool::kTurnsPerBackTurn == 4);
-    EXPECT_EQ(order_.readOnce("f1 f2 f3 s1 f4 f5 f6 s2 f7 f8 "), "f1 f2 f3 s1 f4 f5 f6 s2 f7 f8 ");
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* what;
+        int players;
+        milliseconds playerCost;
+        int signUps;
+        bool signUpsFirstInFront; // each sign-up's first turn in the front queue, as the service's are
+        milliseconds firstTurnCost, signUpCost;
+        const char* order;
+    } cases[] = {
+        // Nothing is known of a sign-up's cost before the first: it goes at once.
+        {"alike costs", 8, milliseconds(10), 2, false, {}, milliseconds(10), "s1 p1 p2 p3 s2 p4 p5 p6 p7 p8 "},
+        {"dear sign-ups", 8, milliseconds(1), 2, false, {}, milliseconds(30), "s1 p1 p2 p3 p4 p5 p6 p7 p8 s2 "},
+        {"cheap sign-ups", 4, milliseconds(30), 4, false, {}, milliseconds(10),
+         "s1 p1 s2 p2 s3 p3 s4 p4 "},
+        // A sign-up's first turn costs a key check and a lookup, its back
+        // turn a hash and a synced commit: the first turns of twelve, ahead
+        // of a player, buy no sign-up a turn ahead of it.
+        {"first turns ahead of a player", 1, milliseconds(20), 12, true, milliseconds(1), milliseconds(500),
+         "s1? s1 s2? s3? s4? s5? s6? s7? s8? s9? s10? s11? s12? p1 s2 s3 s4 s5 s6 s7 s8 s9 s10 s11 s12 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Holder holder;
+        Order order;
+        WorkPool pool([&order] { return order.clock.now(); });
+        ASSERT_TRUE(pool.start(1, dir.file("pool.db")));
+        ASSERT_EQ(pool.post(1, 1, holder.job()), WorkPool::Posted::Queued);
+        ASSERT_TRUE(holder.holding());
+        uint64_t ticket = 10;
+        for (int i = 1; i <= c.signUps; ++i, ++ticket)
+            pool.post(uint32_t(100 + i), ticket, order.job("s" + std::to_string(i), c.signUpCost, c.firstTurnCost, c.signUpsFirstInFront),
+                      c.signUpsFirstInFront ? WorkPool::Queue::Front : WorkPool::Queue::Back);
+        for (int i = 1; i <= c.players; ++i, ++ticket)
+            pool.post(uint32_t(200 + i), ticket, order.job("p" + std::to_string(i), c.playerCost));
+        holder.let();
+        EXPECT_EQ(order.readOnce(c.order), c.order);
+        pool.stop();
+    }
 }
 
 TEST_F(HeldPoolTest, OneWorkerIsKeptFromTheSignUps)
