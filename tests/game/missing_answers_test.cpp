@@ -10,8 +10,8 @@
 #include "game/ranking.h"
 #include "game/save_file.h"
 #include "game/save_transfer.h"
-#include "misbehaving_server.h"
 #include "online_fixture.h"
+#include "tests/misbehaving_server.h"
 
 #include <cstdio>
 #include <cstring>
