@@ -26,10 +26,10 @@ std::string rankingBody(uint32_t from, bool normal)
 // The table text of a closed exchange's answer: framed plain base64 in a
 // whole answer of status 200. False when no such answer came: the service
 // was not reached, which says nothing of its ranks.
-bool decodeRanking(std::string& answer, std::string& status)
+bool decodeRanking(const TcpClient& client, std::string& answer, std::string& status)
 {
     int httpStatus = 0;
-    if (!readExchangeAnswer(answer, status, httpStatus) || httpStatus != 200)
+    if (!readExchangeAnswer(client, answer, status, httpStatus) || httpStatus != 200)
         return false;
     fromUrlSafe(status);
     Strings::base64DecodeInPlace(status);  // emptied when it fails
@@ -72,7 +72,7 @@ void requestStep(GameContext& ctx, RankingState& s, bool& rebuild)
         receiveServiceAnswer(ctx.tcpClient, s.answer);
         return;
     }
-    if (!decodeRanking(s.answer, s.status)) {
+    if (!decodeRanking(ctx.tcpClient, s.answer, s.status)) {
         s.status.clear();
         unreached(s, rebuild);
         return;
@@ -206,7 +206,7 @@ bool requestRanking(GameContext& ctx, bool start, std::string& status, bool norm
         return true;
     }
     status.clear();
-    if (!decodeRanking(answer, status))
+    if (!decodeRanking(ctx.tcpClient, answer, status))
         status.clear();
     return false;
 }

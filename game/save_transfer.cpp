@@ -104,17 +104,17 @@ bool beginStep(GameContext& ctx, bool first)
 // The service's word in a closed exchange's answer; false when no whole,
 // framed answer came. The word counts under any HTTP status: the service
 // refuses with its word under an error status.
-bool serviceWord(std::string& answer, std::string& status)
+bool serviceWord(const GameContext& ctx, std::string& answer, std::string& status)
 {
     int httpStatus = 0;
-    return readExchangeAnswer(answer, status, httpStatus);
+    return readExchangeAnswer(ctx.tcpClient, answer, status, httpStatus);
 }
 
 void uploadAnswered(GameContext& ctx, std::string& answer)
 {
     std::string status;
     const char* caption = "netSet.title";
-    if (!serviceWord(answer, status)) {
+    if (!serviceWord(ctx, answer, status)) {
         box(ctx, caption, text(ctx, "netSet.noService"));
     } else if (isOneOf(status, {"dataError", "keyError", "userError", "idError", "setError", "userCGU",
                                 "userSuspended"})) {
@@ -183,7 +183,7 @@ void downloadAnswered(GameContext& ctx, std::string& answer, NothingStored nothi
 {
     std::string status;
     const char* caption = "netGet.title";
-    const bool parsed = serviceWord(answer, status);
+    const bool parsed = serviceWord(ctx, answer, status);
     if (parsed && isOneOf(status, {"userError", "keyError", "userCGU", "userSuspended"})) {
         box(ctx, caption, text(ctx, "net." + status));
     } else if (parsed && status == "versionError") {

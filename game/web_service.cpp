@@ -215,12 +215,13 @@ void receiveServiceAnswer(TcpClient& client, std::string& answer)
         client.close();
 }
 
-bool readExchangeAnswer(std::string& answer, std::string& status, int& httpStatus)
+bool readExchangeAnswer(const TcpClient& client, std::string& answer, std::string& status, int& httpStatus)
 {
-    // Past the limit the game closed the connection itself; any other close
-    // is the server's, which ends a body that nothing else delimits.
+    // A body that nothing else delimits ends only where the server ended the
+    // connection in order; past the limit, on Back or on a reset it did not.
     std::string body;
-    if (answer.size() > kMaxAnswerBytes || !HttpClient::readResponse(answer, true, httpStatus, body))
+    if (answer.size() > kMaxAnswerBytes ||
+        !HttpClient::readResponse(answer, client.peerEnded(), httpStatus, body))
         return false;
     answer = body;
     return parseServiceResponse(answer, status);

@@ -74,12 +74,13 @@ bool sendServiceRequest(const GameContext& ctx, TcpClient& client, std::string b
 // One receive of a running exchange: the chunk joins the answer while it holds
 // at most kMaxAnswerBytes; a chunk past that closes the connection instead.
 void receiveServiceAnswer(TcpClient& client, std::string& answer);
-// What an exchange collected until its connection closed, read as the
-// service's answer: true only for a whole HTTP answer (HttpClient::readResponse)
-// of at most kMaxAnswerBytes whose body parses (parseServiceResponse); answer
-// then holds the payload, status the word and httpStatus the HTTP status.
-// Anything less -- nothing, a cut or unframed answer, one past the limit --
-// is no answer of the service.
-bool readExchangeAnswer(std::string& answer, std::string& status, int& httpStatus);
+// What an exchange collected until client closed, read as the service's
+// answer: true only for a whole HTTP answer (HttpClient::readResponse) of at
+// most kMaxAnswerBytes whose body parses (parseServiceResponse); answer then
+// holds the payload, status the word and httpStatus the HTTP status. Only the
+// service's orderly end (client.peerEnded()) ends a body that nothing else
+// delimits. Anything less -- nothing, a cut or unframed answer, one past the
+// limit, one a reset or our own hang-up cut -- is no answer of the service.
+bool readExchangeAnswer(const TcpClient& client, std::string& answer, std::string& status, int& httpStatus);
 
 } // namespace Game

@@ -88,7 +88,8 @@ bool request(const std::string& url, std::string& response, const std::string& e
             return false;
         }
     }
-    return true;
+    // The receive closed it: the server's end, or a reset that cut the answer.
+    return client.peerEnded();
 }
 
 void headerValue(const std::string& header, const std::string& name, std::string& value)

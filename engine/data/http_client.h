@@ -16,10 +16,11 @@ constexpr size_t kMaxResponseBytes = size_t(1) << 20;
 bool splitUrl(const std::string& url, std::string& host, std::string& path, int& port);
 
 // Sends a GET (empty body) or a form POST and collects every byte until the
-// server closes or timeoutMs of wall time pass (0: no time-out). extraHeaders
-// are whole lines, each ending in "\r\n". True when the server ended the
-// answer by closing. False, with the response empty, when the URL, connection
-// or send fails; false, with what arrived, when the time-out ended it; false,
+// connection ends or timeoutMs of wall time pass (0: no time-out). extraHeaders
+// are whole lines, each ending in "\r\n". True only when the server ended the
+// answer by closing the connection in order. False, with the response empty,
+// when the URL, connection or send fails; false, with what arrived, when a
+// reset or another error of the connection or the time-out ended it; false,
 // with the response cut to kMaxResponseBytes, when the answer is longer.
 bool request(const std::string& url, std::string& response, const std::string& extraHeaders = "",
              const std::string& body = "", uint32_t timeoutMs = 0);
@@ -36,8 +37,9 @@ void splitResponse(const std::string& response, std::string& header, std::string
 // by a blank line, and all of the body its framing announces -- the bytes of
 // its Content-Length, or its chunks up to the last one and the blank line
 // after it, or, when neither delimits it, everything until the server closed
-// (serverClosed). status is then the status code and body the body, with the
-// chunks joined and bytes past the framing left out; 0 and empty otherwise.
+// (serverClosed: the server's orderly end, never a reset, an error or a
+// hang-up of ours). status is then the status code and body the body, with
+// the chunks joined and bytes past the framing left out; 0 and empty otherwise.
 bool readResponse(const std::string& response, bool serverClosed, int& status, std::string& body);
 
 } // namespace HttpClient

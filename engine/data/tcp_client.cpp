@@ -33,6 +33,7 @@ bool TcpClient::open(uint32_t address, uint16_t port)
 bool TcpClient::connect(const char* text)
 {
     close();
+    peerEnded_ = false;
     if (text == nullptr || *text == '\0')
         return false;
     std::string host;
@@ -48,6 +49,7 @@ bool TcpClient::connect(const char* text)
 bool TcpClient::connectAddress(const char* text, int port)
 {
     close();
+    peerEnded_ = false;
     if (text == nullptr)
         return false;
     return open(Platform::dottedAddress(text), uint16_t(port));
@@ -86,7 +88,10 @@ bool TcpClient::receive(std::string* output)
     std::memset(buffer, 0, sizeof buffer);
     int64_t n = Platform::receiveOnce(socket_, buffer, sizeof buffer);
     if (n <= 0) {
+        // Nothing more comes either way, but only a zero is the peer's end
+        // of its data: a reset cuts the stream, whatever came before it.
         close();
+        peerEnded_ = n == 0;
         return false;
     }
     out.assign(buffer, size_t(n));

@@ -14,6 +14,10 @@ public:
     TcpClient& operator=(const TcpClient&) = delete;
 
     bool isOpen() const { return socket_ != Platform::kNoSocket; }
+    // Whether the last connection ended by the peer's orderly close, which a
+    // receive found. False while open, after a connect, and when an error or
+    // our own close ended it: only the peer's end can end its data stream.
+    bool peerEnded() const { return peerEnded_; }
     // Shuts the connection down both ways and releases it; nothing when closed.
     void close();
     // Connects to "host" (port 80) or "host:port" (port 1..65535); false, closed, on failure.
@@ -23,7 +27,8 @@ public:
     // One send of the whole data. Empty data: true. Closed: false. An error closes.
     bool send(const std::string& data);
     // Empties output, waits up to 16 ms and takes up to 256 bytes into it. True when
-    // bytes arrived; the peer closing or an error closes the client.
+    // bytes arrived; the peer closing or an error (a reset, a failed wait) closes
+    // the client, and peerEnded() tells the two apart.
     bool receive(std::string* output = nullptr);
 
 private:
@@ -31,4 +36,5 @@ private:
     bool open(uint32_t address, uint16_t port);
 
     Platform::Socket socket_ = Platform::kNoSocket;
+    bool peerEnded_ = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/data/http_client.h"
 #include "engine/platform/clock.h"
 #include "loopback.h"
+#include "tests/misbehaving_server.h"
 
 #include <atomic>
 #include <chrono>
@@ -255,6 +256,29 @@ TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
     Platform::driveClock(false);
     EXPECT_FALSE(ok) << "an answer the time-out ended may be only part of one";
     EXPECT_EQ(response, status);
+}
+
+// A body that neither a length nor chunks delimit ends where the server ends
+// the connection in order; a reset cuts it short, and what came is kept but
+// is no answer.
+TEST(HttpRequest, OnlyTheServersOrderlyEndEndsAnUndelimitedBody)
+{
+    const std::string cut = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nthe first half";
+    for (MisbehavingServer::End end : {MisbehavingServer::End::Close, MisbehavingServer::End::Reset}) {
+        const bool orderly = end == MisbehavingServer::End::Close;
+        SCOPED_TRACE(orderly ? "close" : "reset");
+        MisbehavingServer server(cut, end);
+        std::string response;
+        const bool ended = HttpClient::request("http://" + server.address() + "/", response, "", "", 0);
+        EXPECT_EQ(ended, orderly);
+        EXPECT_EQ(response, cut);
+        int status = -1;
+        std::string body;
+        EXPECT_EQ(HttpClient::readResponse(response, ended, status, body), orderly);
+        EXPECT_EQ(status, orderly ? 200 : 0);
+        EXPECT_EQ(body, orderly ? "the first half" : "");
+        EXPECT_EQ(server.requests(), 1);
+    }
 }
 
 TEST(HttpRequest, OversizedAnswerIsCutAndFails)

@@ -3,6 +3,7 @@
 #include "engine/data/host_port.h"
 #include "engine/data/network.h"
 #include "loopback.h"
+#include "tests/misbehaving_server.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,31 @@ TEST_F(TcpClientTest, ReceivesInChunksThenSeesThePeerClose)
     EXPECT_EQ(loopback::receiveBytes(client, 1), "");
     EXPECT_FALSE(client.isOpen());
     EXPECT_FALSE(client.receive());
+}
+
+// Either way the client closes, but only the peer's orderly end is an end: a
+// reset after some bytes is an error, and so is nothing of the kind when we
+// hang up ourselves. A new connection starts with no end seen.
+TEST(TcpClientEnd, ThePeersEndIsToldApartFromAReset)
+{
+    const std::string bytes = "HTTP/1.1 200 OK\r\n\r\nhalf of";
+    for (MisbehavingServer::End end : {MisbehavingServer::End::Close, MisbehavingServer::End::Reset}) {
+        const bool orderly = end == MisbehavingServer::End::Close;
+        SCOPED_TRACE(orderly ? "close" : "reset");
+        MisbehavingServer server(bytes, end);
+        TcpClient client;
+        ASSERT_TRUE(client.connect(server.address().c_str()));
+        ASSERT_TRUE(client.send("GET / HTTP/1.1\r\n\r\n"));
+        EXPECT_EQ(loopback::receiveBytes(client, bytes.size() + 1), bytes);
+        EXPECT_FALSE(client.isOpen());
+        EXPECT_EQ(client.peerEnded(), orderly);
+        EXPECT_FALSE(client.receive());
+        EXPECT_EQ(client.peerEnded(), orderly) << "a closed client keeps how it ended";
+        ASSERT_TRUE(client.connect(server.address().c_str()));
+        EXPECT_FALSE(client.peerEnded());
+        client.close();
+        EXPECT_FALSE(client.peerEnded()) << "our own close is no end of the peer";
+    }
 }
 
 TEST_F(TcpClientTest, SendReachesTheServer)

@@ -10,8 +10,8 @@
 #include "game/ranking.h"
 #include "game/save_file.h"
 #include "game/save_transfer.h"
-#include "misbehaving_server.h"
 #include "online_fixture.h"
+#include "tests/misbehaving_server.h"
 
 #include <cstdio>
 #include <cstring>
@@ -77,6 +77,10 @@ const Misbehaviour kMisbehaviours[] = {
     {"error status over the whole answer",
      [](const std::string& b, size_t) { return withHead("503 Service Unavailable", lengthLine(b.size()), b); },
      End::Close, false, true},
+    // Nothing but the server's own end delimits this body: the frame came
+    // whole, but the reset says that the rest of the answer never did.
+    {"reset after half an answer without framing, frame whole",
+     [](const std::string& b, size_t) { return withHead("200 OK", "", b); }, End::Reset},
     {"stall past the time-out, frame whole",
      [](const std::string& b, size_t) { return withHead("200 OK", "", b); }, End::Stall, true},
 };

@@ -255,6 +255,31 @@ TEST_F(RankingTest, OnlyBackWorksWhileSearching)
     silent.closeOpen();
 }
 
+// Back while the page is fetched again hangs up on the service: what came of
+// its answer by then is no answer, though nothing but the service's end would
+// delimit it, and the next entry says that the service was not reached.
+TEST_F(RankingTest, WhatCameBeforeBackIsNoAnswer)
+{
+    const Game::RankingState& s = Game::rankingState();
+    answerTable(tableText(25, 10, 1, "A"));
+    frame({}, true);
+    settle();
+    ASSERT_FALSE(s.noTable);
+    const std::string cut = "HTTP/1.1 200 OK\r\n\r\n-=[" + servicePlain(tableText(3, 3, 1, "3")) + "]=-";
+    ServiceServer slow([&](const std::string&) { return Reply{cut, false}; });
+    ctx->serviceHost = slow.address();
+    frame({GameKey::Start});
+    for (int i = 0; i < 500 && s.answer.size() < cut.size(); ++i)
+        frame();
+    ASSERT_EQ(s.answer, cut);
+    EXPECT_TRUE(frame({GameKey::Back}));
+    EXPECT_FALSE(frame({}, true));
+    EXPECT_EQ(s.requestState, 0);
+    EXPECT_TRUE(s.noTable);
+    EXPECT_EQ(lastTableText(), "net.connectError");
+    slow.closeOpen();
+}
+
 // Nothing listening, where the service is looked for on entry or where it
 // was found before when the page is fetched again: the request ends at once
 // and the picture says that the server cannot be reached (the upload's text,

@@ -1,12 +1,14 @@
-// misbehaving_server.h -- a loopback stand-in of the web service that takes
-// each request whole and then answers it badly: some bytes, then a close, a
-// reset, or a stall during which it moves the driven clock on.
+// misbehaving_server.h -- a loopback HTTP server that takes each request whole
+// and then answers it badly: some bytes, then a close, a reset, or a stall
+// during which it moves the driven clock on.
 #pragma once
 #include "engine/platform/clock.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,8 +19,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-
-namespace GameTest {
 
 class MisbehavingServer {
 public:
@@ -106,6 +106,12 @@ private:
             }
         }
         if (end_ == End::Reset) {
+            // A reset drops what the system has not sent yet: the bytes are
+            // all in the client's hands first.
+            int unsent = 0;
+            while (::ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent > 0 && !stop_ &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             linger abort{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         }
@@ -126,5 +132,3 @@ private:
     std::atomic<int> requests_{0};
     std::thread thread_;
 };
-
-} // namespace GameTest
