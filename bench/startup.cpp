@@ -5,6 +5,9 @@
 // presents one frame. Both are this program started again in a child mode,
 // one after the other; each child reports its own CPU time (all threads,
 // from exec) when it gets there. Run under Xvfb; LP_NUM_THREADS=0 is set here.
+// A game that draws nothing while its window lacks the focus never gets there
+// on a display where it loses it for good: each child is given a time, and
+// the row ends with the reason when one runs out.
 #include "engine/core/app.h"
 #include "engine/graphics/screen.h"
 #include "game/callbacks.h"
@@ -17,9 +20,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,6 +37,9 @@ namespace {
 
 constexpr const char* kGameMode = "--startup-child=game";
 constexpr const char* kBareMode = "--startup-child=bare";
+// A child that has not reported by then is stopped: either gets there in
+// well under a second of its own CPU.
+constexpr int kChildSeconds = 30;
 
 double cpuMsSinceStart()
 {
@@ -63,6 +73,16 @@ void frameUntilLogo(int32_t deltaMs)
         report(cpuMsSinceStart(), samplesNow());
 }
 
+// The game's activation callback, telling the parent first: while inactive
+// the game draws no frame, so a window that lost the focus for good is why
+// the logo never comes.
+void focusChanged(bool inactive)
+{
+    std::printf("focus=%s\n", inactive ? "lost" : "gained");
+    std::fflush(stdout);
+    Game::activationCallback(inactive);
+}
+
 // The game as its entry point starts it, with its packs and its save folder
 // given by the parent.
 int gameChild(int argc, char** argv, const std::string& packs, const std::string& saves)
@@ -77,7 +97,7 @@ int gameChild(int argc, char** argv, const std::string& packs, const std::string
     App::setTitle(title);
     Screen::setSize(480, 272);
     Screen::setMultisample(true, 8);
-    App::setFocusCallback(Game::activationCallback);
+    App::setFocusCallback(focusChanged);
     App::run(argc, argv, Game::initCallback, frameUntilLogo, nullptr);
     return 4;  // reached only when the game ended before its logo
 }
@@ -105,9 +125,22 @@ int bareChild(int samples)
 struct ChildResult {
     double cpuMs = -1;
     int samples = 0;
+    std::string failure;  // why there is no report
 };
 
-// Runs this program in a child mode and reads its report.
+// Why a child that printed text did not report within its time.
+std::string lateReason(const std::string& text)
+{
+    const std::string seconds = std::to_string(kChildSeconds) + " s";
+    const size_t lost = text.rfind("focus=lost"), gained = text.rfind("focus=gained");
+    if (lost != std::string::npos && (gained == std::string::npos || gained < lost))
+        return "the game's window lost the focus and did not get it back in " + seconds +
+               "; the game draws nothing while inactive (give it a display where it keeps the focus)";
+    return "no report in " + seconds + "; stopped";
+}
+
+// Runs this program in a child mode and reads its report, giving it
+// kChildSeconds to come.
 ChildResult runChild(const std::vector<std::string>& args)
 {
     int out[2];
@@ -128,17 +161,45 @@ ChildResult runChild(const std::vector<std::string>& args)
         _exit(127);
     }
     close(out[1]);
+    if (pid < 0) {
+        close(out[0]);
+        return {-1, 0, "cannot start a child"};
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kChildSeconds);
     std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    bool late = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd ready{out[0], POLLIN, 0};
+        const int polled = left > 0 ? poll(&ready, 1, int(left)) : 0;
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled == 0) {
+            late = true;
+            break;
+        }
+        char buffer[256];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         text.append(buffer, size_t(n));
+    }
     close(out[0]);
+    if (late)
+        kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     ChildResult result;
     const size_t at = text.find("cpu_ms=");
     if (at != std::string::npos)
         std::sscanf(text.c_str() + at, "cpu_ms=%lf samples=%d", &result.cpuMs, &result.samples);
+    else if (late)
+        result.failure = lateReason(text);
+    else if (WIFEXITED(status))
+        result.failure = "ended with code " + std::to_string(WEXITSTATUS(status)) + " before its report";
+    else
+        result.failure = "ended by signal " + std::to_string(WTERMSIG(status)) + " before its report";
     return result;
 }
 
@@ -162,9 +223,11 @@ void BM_GameToLogoVsBareWindow(benchmark::State& state)
     std::vector<double> game, bare, ratio;
     for (auto _ : state) {
         const ChildResult g = runChild({kGameMode, packs, saves});
-        const ChildResult b = runChild({kBareMode, std::to_string(g.samples)});
+        const ChildResult b = g.cpuMs < 0 ? ChildResult{} : runChild({kBareMode, std::to_string(g.samples)});
         if (g.cpuMs < 0 || b.cpuMs < 0) {
-            state.SkipWithError("a child did not report");
+            const std::string why = g.cpuMs < 0 ? "the game: " + g.failure : "the bare window: " + b.failure;
+            std::fprintf(stderr, "bench_startup: %s\n", why.c_str());
+            state.SkipWithError(why.c_str());
             return;
         }
         state.SetIterationTime(g.cpuMs * 1e-3);

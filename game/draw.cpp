@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace Game {
 namespace {
@@ -40,6 +43,7 @@ struct FlatDraw {
     Blending blending;
     uint16_t layer;
     Texture* texture;
+    uint64_t generation;  // of the texture's picture when drawn
     int32_t x, y;
     uint32_t w, h;
     int32_t sx, sy, sw, sh;
@@ -130,7 +134,7 @@ void applyClip(const FlatDraw& f)
 // picture of the game goes through here, so nothing else writes depths; and
 // a texture drawn lives on, its picture unchanged, until the next frame
 // begins (the game's all live for the run and are remade before drawing),
-// as a put-back draws it again.
+// as a put-back draws it again (see expectSamePicture).
 struct DepthOrder {
     bool used = true;                // see useDepthOrder
     uint64_t frame = 0;              // Window::framesBegun when last drawn in
@@ -144,6 +148,27 @@ DepthOrder& depthOrder()
     return order;
 }
 
+// A picture put back shows what was drawn only while its texture holds the
+// same picture. The game remakes its pictures before drawing, never within
+// a frame once drawn; builds with checks (no NDEBUG) stop on one that was,
+// naming it, rather than put back another picture's depths. Release builds
+// trust it: nothing is spent on it there but the generation kept.
+void expectSamePicture(const FlatDraw& f)
+{
+#ifndef NDEBUG
+    if (f.texture->generation() != f.generation) {
+        const std::string what = f.background ? "the background" : "a picture at layer " + std::to_string(f.layer);
+        std::fprintf(stderr,
+                     "drawing: the texture of %s took another picture within its frame, after it was drawn; "
+                     "the depth put-back would draw the new one\n",
+                     what.c_str());
+        std::abort();
+    }
+#else
+    (void)f;
+#endif
+}
+
 // Puts back the depths of the untested pictures nearer than `next`, which
 // is drawn tested right after, in its own clip.
 void putBackNearer(DepthOrder& o, const FlatDraw& next)
@@ -155,6 +180,7 @@ void putBackNearer(DepthOrder& o, const FlatDraw& next)
         return;
     Window::setColorWrites(false);
     for (auto it = firstNearer; it != o.untested.end(); ++it) {
+        expectSamePicture(*it);
         applyClip(*it);
         emit(*it);
     }
@@ -188,7 +214,8 @@ void drawInOrder(const FlatDraw& f)
 FlatDraw quad(Blending blending, uint16_t layer, Texture* texture, int32_t x, int32_t y, uint32_t w, uint32_t h,
               int32_t sx, int32_t sy, int32_t sw, int32_t sh, float rotation)
 {
-    return {false, blending, layer, texture, x, y, w, h, sx, sy, sw, sh, rotation, 1.0f, false, {}};
+    return {false, blending, layer, texture, texture->generation(), x, y, w, h, sx, sy, sw, sh, rotation, 1.0f, false,
+            {}};
 }
 
 // drawBlended without a word to a trace.
@@ -293,7 +320,8 @@ void drawBackground(Texture* texture, float alpha)
     if (!hasSize(texture))
         return;  // a picture that never loaded is not drawn (no white window)
     const float shown = std::clamp(alpha, 0.0f, 1.0f);
-    drawInOrder({true, Blending::Blend, 0, texture, 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, shown, false, {}});
+    drawInOrder({true, Blending::Blend, 0, texture, texture->generation(), 0, 0, 0, 0, 0, 0, 0, 0, 0.0f, shown, false,
+                 {}});
 }
 
 void drawBackgroundOpaque(Texture* texture) { drawBackground(texture, 1.0f); }

@@ -64,17 +64,20 @@ std::string saveFolder()
     return folder.empty() ? App::directory() : folder;
 }
 
-// One line of diagnostics in "log.txt" beside the save; where that cannot be
-// written (a read-only folder), on the standard output instead.
+// One line of diagnostics in "log.txt" beside the save; where it cannot be
+// written whole (a read-only folder, or a full disk, where the file opens but
+// takes nothing), on the standard output instead. A disk that fills in the
+// middle of the line may keep its beginning in "log.txt"; the whole line is
+// then on the standard output.
 void logLine(const std::string& line)
 {
     const std::string path = saveFolder() + "log.txt";
-    FILE* probe = std::fopen(path.c_str(), "a");
-    if (probe)
-        std::fclose(probe);
     Log log;
-    log.setOutput(probe != nullptr, path.c_str());
-    log.write("%s\n", line.c_str());
+    log.setOutput(true, path.c_str());
+    if (!log.write("%s\n", line.c_str())) {
+        log.setToFile(false);
+        log.write("%s\n", line.c_str());
+    }
 }
 
 // The first failed write of the run puts its reason in the log; later ones

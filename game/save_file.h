@@ -17,8 +17,8 @@ void writeSave(GameContext& ctx);
 // nor while the file is held (see loadSave). The previous file is replaced
 // only once the new one is complete, and a write that fails leaves it as it
 // was. The first failure of the run puts its reason in "log.txt" (on the
-// standard output when that cannot be written either); later writes keep
-// trying.
+// standard output when that cannot be written either, a full disk included);
+// later writes keep trying.
 void writeSaveData(const std::string& data);
 // Tells the player, once per run, in the game's language, that progress
 // cannot be saved and which file the save is: after a write of the run
@@ -31,7 +31,8 @@ bool recordWouldLoad(const std::string& cipherText);
 // Loads the record from buffer (enciphered), or from "save.bin" when buffer
 // is empty; always leaves a usable record. An invalid record gives the
 // defaults; when the file was the source it is kept as "save.bin.bad" (with a
-// line in "log.txt") and the defaults are written in its place. A file that
+// line in "log.txt", or on the standard output when that cannot be written)
+// and the defaults are written in its place. A file that
 // cannot be read for want of memory ends the run, and a damaged one that
 // cannot be kept aside leaves the run on the defaults in memory (the log
 // says why, and tellSaveTrouble the player): neither is ever written over.

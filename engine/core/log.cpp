@@ -122,14 +122,14 @@ void Log::setOutput(bool toFile, const char* path)
         path_ = path;
 }
 
-void Log::write(const char* format, ...)
+bool Log::write(const char* format, ...)
 {
     if (!enabled_ || format == nullptr || *format == '\0')
-        return;
+        return false;
     if (toFile_ && file_ == nullptr) {
         file_ = std::fopen(path_.c_str(), "a");
         if (file_ == nullptr)
-            return;
+            return false;
     }
     va_list args;
     va_start(args, format);
@@ -137,6 +137,7 @@ void Log::write(const char* format, ...)
     va_end(args);
     // fwrite rather than printf of "%s", so that a zero character is not cut.
     std::FILE* sink = toFile_ ? file_ : stdout;
-    std::fwrite(text.data(), 1, text.size(), sink);
-    std::fflush(sink);
+    // The text goes to the buffer first, so a full disk shows only in the flush.
+    const bool whole = std::fwrite(text.data(), 1, text.size(), sink) == text.size();
+    return std::fflush(sink) == 0 && whole;
 }

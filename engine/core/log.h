@@ -22,8 +22,11 @@ public:
     // %f double, %l uint32, %x uint32 as 0x%08x, %s C string, %v Math::Vector3D*,
     // %3 QOLM_Float3*, %q Math::Quaternion*; '%' and any other letter write
     // that letter. Nothing for a null or empty format, or while disabled; a
-    // file that cannot be opened makes the write do nothing.
-    void write(const char* format, ...);
+    // file that cannot be opened makes the write do nothing. True when the
+    // whole text went out and was flushed; false when it did not (nothing
+    // written, or a write that failed, as on a full disk), so that a caller
+    // may put it elsewhere.
+    bool write(const char* format, ...);
 
 private:
     std::FILE* file_ = nullptr;

@@ -116,6 +116,36 @@ TEST_F(LogTest, UnopenableFileWritesNothingAndRetries)
     EXPECT_EQ(TempDir::read(missing), "kept");
 }
 
+// Whether a write went out whole, so that a caller can put the text elsewhere:
+// a file that opens but takes nothing (a full disk) is no success.
+TEST_F(LogTest, WriteSaysWhetherTheWholeTextWentOut)
+{
+    namespace fs = std::filesystem;
+    const std::string full = dir.file("full.txt");
+    fs::create_symlink("/dev/full", full);
+    struct Case {
+        const char* what;
+        std::function<void(Log&)> prepare;
+        bool whole;
+    } cases[] = {
+        {"a file", [&](Log& l) { l.setOutput(true, path.c_str()); }, true},
+        {"the standard output", [](Log& l) { l.setToFile(false); }, true},
+        {"a full disk", [&](Log& l) { l.setOutput(true, full.c_str()); }, false},
+        {"a file that cannot be opened", [&](Log& l) { l.setOutput(true, dir.file("no/file.txt").c_str()); }, false},
+        {"disabled", [](Log& l) { l.disable(); }, false},
+    };
+    for (const Case& c : cases) {
+        log.close();
+        c.prepare(log);
+        testing::internal::CaptureStdout();
+        const bool whole = log.write("line %d\n", 1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(whole, c.whole) << c.what;
+    }
+    log.close();
+    EXPECT_EQ(TempDir::read(path), "line 1\n");
+}
+
 TEST_F(LogTest, StandardOutput)
 {
     log.setToFile(false);

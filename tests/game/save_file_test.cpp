@@ -176,7 +176,7 @@ TEST_F(SaveFile, DamagedFileIsKeptOnceAndTheLogSaysSo)
 // A damaged file that cannot be kept aside is never written over: the game
 // runs on the defaults in memory, no save of the run touches the file, and
 // the log says why (on the standard output where "log.txt" cannot be
-// written).
+// opened or written).
 TEST_F(SaveFile, DamagedFileThatCannotBeKeptAsideStaysWhereItIs)
 {
     namespace fs = std::filesystem;
@@ -190,6 +190,8 @@ TEST_F(SaveFile, DamagedFileThatCannotBeKeptAsideStaysWhereItIs)
          [&] { TempDir::write((fs::create_directory(bad), bad + "/older"), "older"); }},
         {"\"save.bin.bad\" an empty folder", [&] { fs::create_directory(bad); }},
         {"\"save.bin.bad\" and \"log.txt\" folders", [&] { fs::create_directory(bad), fs::create_directory(logFile); }},
+        {"\"save.bin.bad\" a folder and \"log.txt\" on a full disk",
+         [&] { fs::create_directory(bad), fs::create_symlink("/dev/full", logFile); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

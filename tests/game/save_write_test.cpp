@@ -36,7 +36,7 @@ protected:
 // Every way a write can fail, for any user, root included: the previous file
 // stays as it was, no temporary is left behind, the first failure of the run
 // puts one line with the system's reason in "log.txt" (on the standard output
-// when that cannot be written either), and later writes keep trying.
+// when that cannot be opened or written either), and later writes keep trying.
 TEST_F(SaveWrite, FailedWriteKeepsThePreviousFileAndLogsItsReasonOnce)
 {
     namespace fs = std::filesystem;
@@ -57,6 +57,11 @@ TEST_F(SaveWrite, FailedWriteKeepsThePreviousFileAndLogsItsReasonOnce)
          [&] { fs::remove_all(path()); }, "Is a directory", true, false},
         {"\"save.bin.new\" and \"log.txt\" folders",
          [&] { fs::create_directory(path() + ".new"), fs::create_directory(saveDir.file("log.txt")); },
+         [&] { fs::remove(path() + ".new"); }, "Is a directory", false, false},
+        // "log.txt" opens but takes nothing, as on a full disk: the line goes
+        // to the standard output all the same.
+        {"\"save.bin.new\" a folder and \"log.txt\" on a full disk",
+         [&] { fs::create_directory(path() + ".new"), fs::create_symlink("/dev/full", saveDir.file("log.txt")); },
          [&] { fs::remove(path() + ".new"); }, "Is a directory", false, false},
         {"the folder gone", [&] { Game::setSaveFolder(saveDir.file("gone/")); },
          [&] { fs::create_directory(saveDir.file("gone")); }, "No such file or directory", false, false},

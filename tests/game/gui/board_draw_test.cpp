@@ -168,9 +168,13 @@ TEST_F(BoardDrawing, ScoreIsRenderedWhenForcedOrChanged)
             white = at(x, y) == kWhite;
     EXPECT_TRUE(white);
 
+    // Each drawing is a frame of its own: a texture drawn keeps its picture
+    // until its frame ends.
+    clear();
     solid(score, 8, 8, kBlue);  // another screen's picture
     Game::drawBoard(*ctx, false, false);
     EXPECT_EQ(score.width(), 8) << "an unchanged score is not rendered again";
+    clear();
     ctx->gameState.score = 15;
     Game::drawBoard(*ctx, false, false);
     EXPECT_EQ(score.width(), 256);

@@ -205,4 +205,37 @@ TEST_F(Drawing, PicturesInAnyOrderShowWhatTheDepthTestMakes)
     }
 }
 
+// A picture nearer than a later, farther one is drawn again to put its
+// depths back: a texture that took another picture after it was drawn in
+// the frame would put back the new picture's. Builds with checks stop there,
+// as every screen's drawing test would; remade in a later frame, it is
+// drawn as always.
+using DrawingDeathTest = GameWindow;
+TEST_F(DrawingDeathTest, TextureRemadeWithinItsFrameStopsThePutBack)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is built only without NDEBUG";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a child of its own, with its own window
+    Texture text, green;
+    solid(text, 8, 8, kRed);
+    solid(green, 8, 8, kGreen);
+    Game::drawTextureAt(5, &text, 0, 0, 240, 272);
+    clear();
+    solid(text, 8, 8, kBlue);  // remade in the next frame, before it is drawn
+    Game::drawTextureAt(5, &text, 0, 0, 240, 272);
+    Game::drawTextureAt(2, &green, 0, 0, 480, 272);  // farther: the blue one is put back
+    EXPECT_EQ(at(100, 136), kBlue);
+    EXPECT_EQ(at(400, 136), kGreen);
+
+    clear();
+    EXPECT_DEATH(
+        {
+            Game::drawTextureAt(5, &text, 0, 0, 240, 272);
+            solid(text, 8, 8, kRed);  // remade after it was drawn in this frame
+            Game::drawTextureAt(2, &green, 0, 0, 480, 272);
+        },
+        "the texture of a picture at layer 5 took another picture within its frame");
+}
+
 } // namespace
