@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <climits>
 #include <memory>
 #include <new>
 
@@ -44,6 +45,27 @@ bool deflateInto(const std::string& in, std::string& out)
 } // namespace
 
 namespace Strings {
+
+bool uncompressExactly(const char* data, size_t length, size_t size, std::string& out)
+{
+    std::string plain;
+    if (size == 0 || length > UINT_MAX || size > UINT_MAX || !SoftAlloc::resize(plain, size))
+        return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream.avail_in = uInt(length);
+    stream.next_out = reinterpret_cast<Bytef*>(plain.data());
+    stream.avail_out = uInt(size);
+    // One call: the stream must end exactly where both the input and the room for size bytes do.
+    const int result = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || stream.avail_in != 0 || stream.avail_out != 0)
+        return false;
+    out.swap(plain);
+    return true;
+}
 
 bool uncompressInPlace(std::string& text) { return inflateInto(text, text); }
 

@@ -73,6 +73,12 @@ constexpr uint32_t kUncompressLimit = 500000;
 bool uncompressInPlace(std::string& text);
 // out becomes the decompression of in; in is left alone.
 bool uncompress(const std::string& in, std::string& out);
+// out becomes the decompression of the length bytes at data, only when they
+// are one whole zlib stream to their last byte and it inflates to exactly size
+// bytes; false (out unchanged) otherwise. Unlike uncompress, it takes no
+// trailing bytes: a reader that knows where a stream ends and what it holds
+// can tell it is looking at the wrong bytes.
+bool uncompressExactly(const char* data, size_t length, size_t size, std::string& out);
 // text replaced by its zlib compression (default level); emptied on false,
 // also when memory runs short.
 bool compressInPlace(std::string& text);

@@ -2,9 +2,14 @@
 // the plain bytes in 16-byte blocks, each enciphered alone with AES-256 keyed
 // by the 32 characters of the upper-case hex MD5 of the password.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace Cipher {
+
+// The length of the text that enciphering plainLength bytes gives: the 4-byte
+// length, then the plain bytes in whole 16-byte blocks.
+constexpr size_t textLength(size_t plainLength) { return 4 + (plainLength + 15) / 16 * 16; }
 
 // The cipher in either direction; output is replaced (empty on refusal).
 // Refuses an empty input (encrypting), an input of 4 bytes or fewer

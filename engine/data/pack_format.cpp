@@ -57,25 +57,35 @@ bool packBlock(const std::string& chunk, const std::string& password, std::strin
     return true;
 }
 
-bool unpackBlock(std::string& bytes, const std::string& password)
+bool unpackBlock(std::string& bytes, const std::string& password, size_t plainSize)
 {
-    unscramble(bytes.data(), bytes.size());
-    if (bytes.size() <= 1) {
+    auto refuse = [&bytes] {
         bytes.clear();
         return false;
-    }
+    };
+    unscramble(bytes.data(), bytes.size());
+    if (bytes.size() <= 1)
+        return refuse();
     const char kind = bytes.back();
     bytes.pop_back();
+    size_t from = 0, length = bytes.size();
     if (kind == kCipherKind) {
-        if (password.empty() || !Cipher::decryptInPlace(bytes, password) || bytes.size() <= 2
-            || uint8_t(bytes.front()) != kOpenFrame || uint8_t(bytes.back()) != kCloseFrame) {
-            bytes.clear();
-            return false;
-        }
-        bytes.pop_back();
-        bytes.erase(bytes.begin());
+        // The cipher keeps no check of its own: only a text exactly as long as
+        // its length prefix says, between the framing bytes, is this block.
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+        const size_t stated = bytes.size() < 4 ? 0 : size_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+        if (stated <= 2 || bytes.size() != Cipher::textLength(stated) || password.empty()
+            || !Cipher::decryptInPlace(bytes, password) || uint8_t(bytes.front()) != kOpenFrame
+            || uint8_t(bytes.back()) != kCloseFrame)
+            return refuse();
+        from = 1;
+        length = bytes.size() - 2;
     }
-    return Strings::uncompressInPlace(bytes) && !bytes.empty();
+    // Bytes after the zlib stream, or a stream running past the block, mean
+    // these are not the block's bytes.
+    if (!Strings::uncompressExactly(bytes.data() + from, length, plainSize, bytes))
+        return refuse();
+    return true;
 }
 
 void encodeRecord(const Record& record, uint8_t out[kRecordSize])

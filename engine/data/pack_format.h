@@ -37,10 +37,14 @@ void unscramble(char* bytes, size_t length);
 // Builds the stored form of one uncompressed chunk: compressed, enciphered
 // under password when it is not empty, kind byte appended, scrambled.
 bool packBlock(const std::string& chunk, const std::string& password, std::string& stored);
-// Turns a stored block back into its uncompressed bytes, in place; false
-// (bytes emptied) for a damaged block, a missing or wrong password, or an
-// empty or oversized result.
-bool unpackBlock(std::string& bytes, const std::string& password);
+// Turns a stored block back into its plainSize uncompressed bytes, in place.
+// The block must be whole to its last byte: its cipher text (with a password)
+// as long as its own length says, its framing bytes at both ends, its zlib
+// stream ending with the block and inflating to exactly plainSize bytes. False
+// (bytes emptied) otherwise, also for a missing or wrong password: bytes that
+// pass for another block's, or a block read from the wrong place, do not fill
+// the stored length exactly.
+bool unpackBlock(std::string& bytes, const std::string& password, size_t plainSize);
 
 // Big-endian fields.
 inline void putBe16(uint8_t* p, uint32_t v)

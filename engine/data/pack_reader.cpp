@@ -6,6 +6,7 @@
 #include "engine/core/soft_alloc.h"
 #include "engine/data/pack_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace PackFormat;
@@ -26,7 +27,7 @@ void PackReader::close()
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
-    fileSize_ = 0;
+    indexAt_ = 0;
     entries_.clear();
     firstByName_.clear();
     password_.clear();
@@ -60,7 +61,7 @@ bool PackReader::openWithPassword(const std::string& path, const std::string& pa
         close();
         return false;
     }
-    fileSize_ = uint64_t(size);
+    indexAt_ = uint64_t(size) - count * kRecordSize - kTrailerSize;
     blockSize_ = blockSize;
     entries_.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -87,56 +88,76 @@ PackEntry* PackReader::find(const std::string& name)
     return it == firstByName_.end() ? nullptr : &entries_[it->second];
 }
 
+bool PackReader::loadSizeTable(PackEntry& e)
+{
+    if (e.sizeTable.size() == e.sizeTableLength)
+        return true;
+    // The table lies after the entry's blocks and before the index; a count
+    // above the blocks the size needs is no count a writer stores.
+    const uint64_t fullCount = (uint64_t(e.size) + blockSize_ - 1) / blockSize_;
+    if (e.blockCount == 0 || e.blockCount > fullCount || uint64_t(e.sizeTableOffset) + e.sizeTableLength > indexAt_)
+        return false;
+    std::string table(e.sizeTableLength, '\0');
+    if (std::fseek(file_, long(e.sizeTableOffset), SEEK_SET) != 0 || !readExactly(file_, table.data(), table.size()))
+        return false;
+
+    // The blocks are followed directly by their table: the stored lengths add
+    // up to exactly the space between the data offset and the table. A lowered
+    // count reads its first blocks only, so they end before the table.
+    const auto* lengths = reinterpret_cast<const uint8_t*>(table.data());
+    uint64_t end = e.dataOffset;
+    for (uint32_t k = 0; k < e.blockCount; ++k) {
+        const uint32_t len = getBe16(lengths + 2 * k);
+        if (len > 2 * blockSize_)
+            return false;
+        end += len;
+    }
+    if (e.blockCount < fullCount ? end >= e.sizeTableOffset : end != e.sizeTableOffset)
+        return false;
+    e.sizeTable.swap(table);
+    return true;
+}
+
 bool PackReader::readBlock(const std::string& name, std::string& output, uint32_t n)
 {
     if (!file_ || name.empty() || name.size() > kMaxNameLength || n == 0)
         return false;
     output.clear();
     PackEntry* e = find(name);
-    if (!e || n > e->blockCount)
+    if (!e || n > e->blockCount || !loadSizeTable(*e))
         return false;
 
-    if (e->sizeTable.size() != e->sizeTableLength) {
-        std::string table(e->sizeTableLength, '\0');
-        if (std::fseek(file_, long(e->sizeTableOffset), SEEK_SET) != 0
-            || !readExactly(file_, table.data(), table.size()))
-            return false;
-        e->sizeTable.swap(table);
-    }
-
-    // Where block n starts: the stored lengths before it, summed in 64 bits.
+    // Where block n starts: the checked stored lengths before it.
     const auto* lengths = reinterpret_cast<const uint8_t*>(e->sizeTable.data());
-    const uint32_t maxStored = 2 * blockSize_;
     uint64_t position = e->dataOffset;
-    for (uint32_t k = 0; k + 1 < n; ++k) {
-        uint32_t len = getBe16(lengths + 2 * k);
-        if (len > maxStored)
-            return false;
-        position += len;
-    }
+    for (uint32_t k = 0; k + 1 < n; ++k)
+        position += getBe16(lengths + 2 * k);
     const uint32_t stored = getBe16(lengths + 2 * (n - 1));
-    if (stored == 0 || stored > maxStored || position + stored > fileSize_)
+    if (stored == 0)
         return false;
 
     if (buffer_.empty())
-        buffer_.assign(maxStored, '\0');
+        buffer_.assign(2 * blockSize_, '\0');
     if (std::fseek(file_, long(position), SEEK_SET) != 0 || !readExactly(file_, buffer_.data(), stored))
         return false;
     output.assign(buffer_, 0, stored);
-    return unpackBlock(output, password_);
+    // Block n holds the entry's bytes from (n - 1) x B: a whole block but for the last.
+    const uint64_t before = uint64_t(n - 1) * blockSize_;
+    return unpackBlock(output, password_, size_t(std::min<uint64_t>(blockSize_, e->size - before)));
 }
 
 bool PackReader::readEntry(const std::string& name, std::string& output)
 {
     output.clear();
     const PackEntry* e = file_ ? find(name) : nullptr;
-    if (!e)
+    // What the blocks hold, known before the first is read: an entry past the
+    // largest is refused unread.
+    if (!e || std::min<uint64_t>(e->size, uint64_t(e->blockCount) * blockSize_) > kMaxEntryBytes)
         return false;
     // All K blocks or nothing: the blocks before a damaged one are not the entry.
     std::string block;
     for (uint32_t n = 1; n <= e->blockCount; ++n) {
-        if (!readBlock(name, block, n) || output.size() + block.size() > kMaxEntryBytes
-            || !SoftAlloc::append(output, block.data(), block.size())) {
+        if (!readBlock(name, block, n) || !SoftAlloc::append(output, block.data(), block.size())) {
             std::string().swap(output);
             return false;
         }

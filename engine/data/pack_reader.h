@@ -10,7 +10,7 @@
 struct PackEntry {
     std::string name;
     uint32_t dataOffset;
-    uint32_t size; // uncompressed, as the index says; not used for reading
+    uint32_t size; // uncompressed, as the index says; the blocks must hold exactly that
     uint32_t blockCount;
     uint32_t sizeTableOffset;
     uint32_t sizeTableLength; // 2 x blockCount
@@ -38,20 +38,26 @@ public:
     void listNames(std::vector<std::string>& names) const;
     // The uncompressed bytes of block n (from 1) of the first entry so named.
     // A closed reader, a name of 0 or over 113 bytes, or n = 0 leave output
-    // unchanged; every later failure empties it.
+    // unchanged; every later failure empties it. Every read path refuses an
+    // entry whose numbers do not fit the file's layout, and a block that is not
+    // whole to its last stored byte or not its share of the entry's size, so
+    // damaged numbers never pass another block's bytes off as this one's.
     bool readBlock(const std::string& name, std::string& output, uint32_t n);
-    // The whole entry: all of its blocks in order. False, with output empty,
-    // when any of them cannot be read, or when they hold more than the largest
-    // entry (a crafted pack cannot make it gather more).
+    // The whole entry: all of its K blocks in order (a lowered K reads fewer).
+    // False, with output empty, when any of them cannot be read, or when they
+    // would hold more than the largest entry (refused before reading).
     bool readEntry(const std::string& name, std::string& output);
     // length bytes of the entry from byte offset; true when all of them were there.
     bool readRange(const std::string& name, std::string& output, uint32_t offset, uint32_t length);
 
 private:
     PackEntry* find(const std::string& name);
+    // Reads the entry's size table once, and keeps it only when the entry's
+    // numbers fit the file's layout (see docs/pack-format.md).
+    bool loadSizeTable(PackEntry& e);
 
     FILE* file_ = nullptr;
-    uint64_t fileSize_ = 0;
+    uint64_t indexAt_ = 0; // where the index begins; every size table ends before it
     std::vector<PackEntry> entries_;
     std::unordered_map<std::string, size_t> firstByName_;
     std::string password_;

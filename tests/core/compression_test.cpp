@@ -1,4 +1,4 @@
-// Whole-buffer zlib compression and the uncompression cap.
+// Whole-buffer zlib compression, the uncompression cap, and the exact uncompression.
 #include "engine/core/strings.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +63,32 @@ TEST(Compression, UncompressCap)
         EXPECT_EQ(Strings::uncompressInPlace(text), c.ok);
         EXPECT_EQ(text.size(), c.size);
     }
+}
+
+// The exact form takes a stream only when it ends with its bytes and gives
+// exactly the size asked for: no bytes after it, none missing, no more or
+// fewer inflated.
+TEST(Compression, UncompressExactly)
+{
+    const std::string stream = zerosStream(1000);
+    struct Case { const char* what; std::string in; size_t size; bool ok; } cases[] = {
+        {"whole stream, its size", stream, 1000, true},
+        {"a byte after the stream", stream + "x", 1000, false},
+        {"stream cut by a byte", stream.substr(0, stream.size() - 1), 1000, false},
+        {"one byte less asked for", stream, 999, false},
+        {"one byte more asked for", stream, 1001, false},
+        {"nothing asked for", zerosStream(0), 0, false},
+        {"not a zlib stream", "not a zlib stream", 17, false},
+    };
+    for (const auto& c : cases) {
+        std::string out = "stale";
+        EXPECT_EQ(Strings::uncompressExactly(c.in.data(), c.in.size(), c.size, out), c.ok) << c.what;
+        EXPECT_EQ(out, c.ok ? std::string(c.size, '\0') : "stale") << c.what;
+    }
+    std::string out = "stale";
+    MemoryShort shortOf(999);
+    EXPECT_FALSE(Strings::uncompressExactly(stream.data(), stream.size(), 1000, out));
+    EXPECT_EQ(out, "stale");
 }
 
 // Without memory for the result, both directions say false, empty their

@@ -1,5 +1,7 @@
 // Resource packs on real files: writer and reader round trips, ranges,
 // appending, the writer's refusals, and damaged packs refused cleanly.
+#include "engine/core/strings.h"
+#include "engine/data/cipher.h"
 #include "engine/data/pack_format.h"
 #include "engine/data/pack_reader.h"
 #include "engine/data/pack_writer.h"
@@ -24,6 +26,102 @@ std::string sample(size_t n, unsigned seed = 1)
         s[i] = char((i % 7 == 0) ? (x >> 24) : 'a' + (i % 13));
     }
     return s;
+}
+
+// Bytes zlib cannot shrink: every full block of them stores at the same length.
+std::string noise(size_t n, uint32_t seed = 7)
+{
+    std::string s(n, '\0');
+    uint32_t x = seed;
+    for (auto& c : s) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    return s;
+}
+
+// A pack's bytes with its records decoded, to change one thing at a time;
+// file() puts the records (and the trailer) back behind the edited body.
+struct EditedPack {
+    std::string body; // everything before the index
+    std::vector<PackFormat::Record> records;
+    uint32_t blockSize;
+
+    explicit EditedPack(const std::string& file)
+    {
+        const auto* end = reinterpret_cast<const uint8_t*>(file.data() + file.size());
+        const uint32_t count = PackFormat::getBe16(end - 4);
+        blockSize = PackFormat::getBe16(end - 2);
+        const size_t indexAt = file.size() - 6 - count * PackFormat::kRecordSize;
+        body = file.substr(0, indexAt);
+        for (uint32_t i = 0; i < count; ++i)
+            records.push_back(PackFormat::decodeRecord(reinterpret_cast<const uint8_t*>(file.data()) + indexAt
+                                                       + i * PackFormat::kRecordSize));
+    }
+
+    std::string file() const
+    {
+        std::string out = body;
+        for (const auto& r : records) {
+            uint8_t record[PackFormat::kRecordSize];
+            PackFormat::encodeRecord(r, record);
+            out.append(reinterpret_cast<const char*>(record), sizeof record);
+        }
+        uint8_t trailer[6] = {'7', '8'};
+        PackFormat::putBe16(trailer + 2, uint32_t(records.size()));
+        PackFormat::putBe16(trailer + 4, blockSize);
+        return out.append(reinterpret_cast<const char*>(trailer), sizeof trailer);
+    }
+
+    uint32_t stored(size_t r, uint32_t k) const
+    {
+        return PackFormat::getBe16(reinterpret_cast<const uint8_t*>(body.data()) + records[r].sizeTableOffset + 2 * k);
+    }
+    void setStored(size_t r, uint32_t k, uint32_t length)
+    {
+        PackFormat::putBe16(reinterpret_cast<uint8_t*>(body.data()) + records[r].sizeTableOffset + 2 * k, length);
+    }
+    size_t blockAt(size_t r, uint32_t k) const
+    {
+        size_t at = records[r].dataOffset;
+        for (uint32_t i = 0; i < k; ++i)
+            at += stored(r, i);
+        return at;
+    }
+    // Replaces count bytes at `at` by `with`; the offsets of what follows move along.
+    void splice(size_t at, size_t count, const std::string& with)
+    {
+        body.replace(at, count, with);
+        for (auto& r : records)
+            for (uint32_t* offset : {&r.dataOffset, &r.sizeTableOffset})
+                if (*offset >= at + count)
+                    *offset = uint32_t(*offset + with.size() - count);
+    }
+    // Puts another stored form in place of block k of record r.
+    void replaceBlock(size_t r, uint32_t k, const std::string& stored)
+    {
+        const size_t at = blockAt(r, k);
+        splice(at, this->stored(r, k), stored);
+        setStored(r, k, uint32_t(stored.size()));
+    }
+};
+
+// A stored block as the writer makes it, but with extra bytes after the zlib
+// stream (inside the framing when enciphered) and behind the cipher text.
+std::string storedWith(const std::string& chunk, const std::string& password, const std::string& afterStream,
+                       const std::string& afterCipherText = "")
+{
+    std::string stored;
+    EXPECT_TRUE(Strings::compress(chunk, stored));
+    stored += afterStream;
+    if (!password.empty()) {
+        stored = char(PackFormat::kOpenFrame) + stored + char(PackFormat::kCloseFrame);
+        EXPECT_TRUE(Cipher::encryptInPlace(stored, password));
+        stored += afterCipherText;
+    }
+    stored += password.empty() ? PackFormat::kPlainKind : PackFormat::kCipherKind;
+    PackFormat::scramble(stored.data(), stored.size());
+    return stored;
 }
 
 class Packs : public ::testing::Test {
@@ -56,6 +154,36 @@ protected:
             if (!w.add(entries[i].first, file("src" + std::to_string(i), entries[i].second)))
                 return false;
         return w.writeQuiet();
+    }
+
+    // Reads entry `name` of the open (or closed) reader by every path: the
+    // whole entry gives its first entryBytes bytes (0: refused, output empty);
+    // block k, and a range over block k alone, read exactly when blocks[k]
+    // says; whatever reads is data's own bytes.
+    static void expectReads(PackReader& r, const std::string& name, const std::string& data, size_t entryBytes,
+                            const bool (&blocks)[3], uint32_t B = 1000)
+    {
+        std::string out = "old";
+        EXPECT_EQ(r.readEntry(name, out), entryBytes != 0);
+        EXPECT_EQ(out, data.substr(0, entryBytes)) << out.size() << " bytes passed off as the entry";
+        bool all = true;
+        for (uint32_t k = 0; k < 3; ++k) {
+            const uint32_t length = uint32_t(std::min<size_t>(B, data.size() - k * B));
+            EXPECT_EQ(r.readBlock(name, out, k + 1), blocks[k]) << "block " << k + 1;
+            if (blocks[k]) {
+                EXPECT_EQ(out, data.substr(k * B, length)) << "block " << k + 1;
+            }
+            EXPECT_EQ(r.readRange(name, out, k * B, length), blocks[k]) << "range over block " << k + 1;
+            if (blocks[k]) {
+                EXPECT_EQ(out, data.substr(k * B, length)) << "range over block " << k + 1;
+            }
+            all = all && blocks[k];
+        }
+        EXPECT_EQ(r.readRange(name, out, 0, uint32_t(data.size())), all);
+        EXPECT_EQ(r.readRange(name, out, 500, 1600), all);
+        if (!all) {
+            EXPECT_LT(out.size(), 1600u) << "a short range keeps what it gathered, and says false";
+        }
     }
 
     TempDir temp;
@@ -303,20 +431,15 @@ TEST_F(Packs, WriterRefusesWhatTheReaderWouldNotRead)
 TEST_F(Packs, IncompressibleBlocksOfTheLargestSize)
 {
     // Noise grows under zlib; the compress buffer must allow for it at every block size.
-    std::string noise(120000, '\0');
-    uint32_t x = 7;
-    for (auto& c : noise) {
-        x = x * 1664525u + 1013904223u;
-        c = char(x >> 24);
-    }
+    const std::string data = noise(120000);
     for (const char* password : {"", "pw"}) {
         TempDir::write(pack, "");
-        ASSERT_TRUE(writePack({{"n", noise}}, password, 50000)) << password;
+        ASSERT_TRUE(writePack({{"n", data}}, password, 50000)) << password;
         PackReader r;
         ASSERT_TRUE(r.openWithPassword(pack, password));
         std::string out;
         EXPECT_TRUE(r.readEntry("n", out));
-        EXPECT_EQ(out, noise);
+        EXPECT_EQ(out, data);
     }
 }
 
@@ -403,15 +526,18 @@ TEST_F(Packs, DamageAnywhereFailsTheWholeEntry)
         const char* what;
         std::string bytes;
         bool opens;
-        bool blockReads[3]; // whether a range over each block alone still reads
+        bool blockReads[3]; // whether each block, and a range over it alone, still reads
     } cases[] = {
         {"first block", flipped(blockAt[0] + 20), true, {false, true, true}},
         {"middle block", flipped(blockAt[1] + 20), true, {true, false, true}},
         {"last block", flipped(blockAt[2] + 20), true, {true, true, false}},
         {"middle block's zlib header", flipped(blockAt[1]), true, {true, false, true}},
+        // A size table that no longer fits the entry (a length zeroed, a count
+        // above what the size needs): no block of the entry is trusted.
         {"size table: middle block stored as 0", with(e.sizeTableOffset + 2, std::string(2, '\0')), true,
-         {true, false, false}},
-        {"index: one block more than stored", with(indexAt + 122, std::string("\x00\x04", 2)), true, {true, true, true}},
+         {false, false, false}},
+        {"index: one block more than stored", with(indexAt + 122, std::string("\x00\x04", 2)), true,
+         {false, false, false}},
         {"index: data offset moved", with(indexAt + 114, std::string("\x00\x00\x00\x07", 4)), true, {false, false, false}},
         {"trailer", with(good.size() - 6, "79"), false, {false, false, false}},
     };
@@ -420,34 +546,131 @@ TEST_F(Packs, DamageAnywhereFailsTheWholeEntry)
         TempDir::write(pack, c.bytes);
         PackReader r;
         ASSERT_EQ(r.open(pack), c.opens);
-        std::string out = "old";
-        EXPECT_FALSE(r.readEntry("e", out));
-        EXPECT_TRUE(out.empty()) << out.size() << " bytes passed off as the entry";
-        bool all = true;
-        for (uint32_t k = 0; k < 3; ++k) {
-            const uint32_t length = k < 2 ? B : 500;
-            EXPECT_EQ(r.readRange("e", out, k * B, length), c.blockReads[k]) << "block " << k + 1;
-            if (c.blockReads[k]) {
-                EXPECT_EQ(out, data.substr(k * B, length)) << "block " << k + 1;
-            }
-            all = all && c.blockReads[k];
-        }
-        EXPECT_EQ(r.readRange("e", out, 0, 2500), all);
-        EXPECT_EQ(r.readRange("e", out, 500, 1600), all);
-        if (!all) {
-            EXPECT_LT(out.size(), 1600u) << "a short range keeps what it gathered, and says false";
-        }
+        expectReads(r, "e", data, 0, c.blockReads, B);
     }
 }
 
-// A crafted pack whose small blocks each inflate to 500,000 bytes: readEntry
-// stops at its cap instead of gathering hundreds of megabytes more.
+// Each way an entry's numbers can fail the file's layout, one at a time: the
+// stored lengths must add up to the size table's offset (less only when the
+// count was lowered: it reads fewer blocks), the table must lie before the
+// index, each block must be whole to its last stored byte and inflate to its
+// share of the entry's size. Entry "b" follows "a", whose blocks of noise store
+// at the same lengths, so a reader taking any of these on trust would return
+// "a"'s bytes or a stream with bytes after it as "b"'s.
+TEST_F(Packs, LayoutsThatDoNotAddUpAreRefused)
+{
+    const uint32_t B = 1000;
+    const std::string a = noise(2500, 1), b = noise(2500, 2), hidden = sample(2500);
+    ASSERT_TRUE(writePack({{"a", a}, {"b", b}}, "", B));
+    const EditedPack plain(slurp(pack));
+    for (uint32_t k = 0; k < 3; ++k)
+        ASSERT_EQ(plain.stored(0, k), plain.stored(1, k));
+    TempDir::write(pack, "");
+    ASSERT_TRUE(writePack({{"c", hidden}}, "pw", B));
+    const EditedPack enciphered(slurp(pack));
+
+    auto edit = [](EditedPack edited, auto change) {
+        change(edited);
+        return edited.file();
+    };
+    // Without extra bytes, storedWith makes what the writer stored.
+    ASSERT_EQ(storedWith(b.substr(0, B), "", ""), plain.body.substr(plain.blockAt(1, 0), plain.stored(1, 0)));
+    ASSERT_EQ(storedWith(hidden.substr(0, B), "pw", ""), enciphered.body.substr(0, enciphered.stored(0, 0)));
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t entryBytes; // what readEntry gives; 0: refused
+        bool blocks[3];
+    } cases[] = {
+        {"as written", plain.file(), 2500, {true, true, true}},
+        {"data offset at the entry before",
+         edit(plain, [](auto& p) { p.records[1].dataOffset = p.records[0].dataOffset; }), 0, {false, false, false}},
+        {"last stored length one past the size table",
+         edit(plain, [](auto& p) { p.setStored(1, 2, p.stored(1, 2) + 1); }), 0, {false, false, false}},
+        {"a byte between the last block and the size table",
+         edit(plain, [](auto& p) { p.splice(p.records[1].sizeTableOffset, 0, "x"); }), 0, {false, false, false}},
+        {"size table running into the index",
+         edit(plain,
+              [](auto& p) {
+                  // The table's last byte is dropped: the index's first byte,
+                  // the scrambled first letter of "a"'s name, stands in for it.
+                  const uint32_t last = p.stored(1, 2);
+                  p.body.pop_back();
+                  p.records[0].name = std::string(1, char((last & 0xFF) - PackFormat::kScrambleFirst));
+              }),
+         0, {false, false, false}},
+        {"block 1 longer than its zlib stream",
+         edit(plain, [&](auto& p) { p.replaceBlock(1, 0, storedWith(b.substr(0, B), "", "x")); }), 0,
+         {false, true, true}},
+        {"one stored length moved into the next",
+         edit(plain,
+              [](auto& p) {
+                  p.setStored(1, 0, p.stored(1, 0) - 1);
+                  p.setStored(1, 1, p.stored(1, 1) + 1);
+              }),
+         0, {false, false, true}},
+        {"block 1 inflating to a byte more than the block size",
+         edit(plain, [&](auto& p) { p.replaceBlock(1, 0, storedWith(b.substr(0, B) + "x", "", "")); }), 0,
+         {false, true, true}},
+        {"last block inflating to a byte less than the size says",
+         edit(plain, [&](auto& p) { p.replaceBlock(1, 2, storedWith(b.substr(2 * B, 499), "", "")); }), 0,
+         {true, true, false}},
+        {"uncompressed size a byte short", edit(plain, [](auto& p) { p.records[1].size = 2499; }), 0,
+         {true, true, false}},
+        {"uncompressed size needing a block more", edit(plain, [](auto& p) { p.records[1].size = 3001; }), 0,
+         {false, false, false}},
+        {"block size in the trailer changed", edit(plain, [](auto& p) { p.blockSize = B ^ 16; }), 0,
+         {false, false, false}},
+        {"a lowered count reads fewer blocks", edit(plain, [](auto& p) { p.records[1].blockCount = 2; }), 2000,
+         {true, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir::write(pack, c.bytes);
+        PackReader r;
+        ASSERT_TRUE(r.open(pack));
+        expectReads(r, "b", b, c.entryBytes, c.blocks, B);
+    }
+
+    // Enciphered blocks: the cipher text as long as its length prefix says,
+    // the zlib stream ending at the closing framing byte.
+    struct CipherCase {
+        const char* what;
+        std::string bytes;
+        bool blocks[3];
+    } cipherCases[] = {
+        {"as written", enciphered.file(), {true, true, true}},
+        {"block 1's cipher text a block longer than it says",
+         edit(enciphered,
+              [&](auto& p) {
+                  p.replaceBlock(0, 0, storedWith(hidden.substr(0, B), "pw", "", std::string(16, 'z')));
+              }),
+         {false, true, true}},
+        {"block 1's zlib stream followed by a byte inside the framing",
+         edit(enciphered, [&](auto& p) { p.replaceBlock(0, 0, storedWith(hidden.substr(0, B), "pw", "x")); }),
+         {false, true, true}},
+    };
+    for (const auto& cc : cipherCases) {
+        SCOPED_TRACE(cc.what);
+        TempDir::write(pack, cc.bytes);
+        PackReader r;
+        ASSERT_TRUE(r.openWithPassword(pack, "pw"));
+        const bool whole = cc.blocks[0] && cc.blocks[1] && cc.blocks[2];
+        expectReads(r, "c", hidden, whole ? hidden.size() : 0, cc.blocks, B);
+    }
+}
+
+// A crafted pack whose small blocks each inflate to a whole block of 50,000
+// bytes, more than the largest entry in all: each block reads, but readEntry
+// refuses the entry before gathering hundreds of megabytes.
 TEST_F(Packs, EntrySizeIsCapped)
 {
+    const uint32_t B = 50000;
     std::string block;
-    ASSERT_TRUE(PackFormat::packBlock(std::string(500000, '\0'), "", block));
-    ASSERT_LE(block.size(), 2000u);
-    const uint32_t blocks = uint32_t(PackFormat::kMaxEntryBytes / 500000 + 2);
+    ASSERT_TRUE(PackFormat::packBlock(std::string(B, '\0'), "", block));
+    ASSERT_LE(block.size(), 200u);
+    const uint32_t blocks = uint32_t(PackFormat::kMaxEntryBytes / B + 2);
     std::string bytes, table;
     for (uint32_t k = 0; k < blocks; ++k) {
         bytes += block;
@@ -457,16 +680,16 @@ TEST_F(Packs, EntrySizeIsCapped)
     const uint32_t tableOffset = uint32_t(bytes.size());
     bytes += table;
     uint8_t record[PackFormat::kRecordSize];
-    PackFormat::encodeRecord({"bomb", 0, 0, blocks, tableOffset}, record);
+    PackFormat::encodeRecord({"bomb", 0, blocks * B, blocks, tableOffset}, record);
     bytes.append(reinterpret_cast<const char*>(record), sizeof record);
-    bytes += std::string("78\x00\x01\x03\xE8", 6); // one entry, blocks of 1000
+    bytes += std::string("78\x00\x01\xC3\x50", 6); // one entry, blocks of 50000
     TempDir::write(pack, bytes);
 
     PackReader r;
     ASSERT_TRUE(r.open(pack));
     std::string out;
     EXPECT_TRUE(r.readBlock("bomb", out, blocks)); // each block alone is within the rules
-    EXPECT_EQ(out.size(), 500000u);
+    EXPECT_EQ(out.size(), B);
     EXPECT_FALSE(r.readEntry("bomb", out));
     EXPECT_TRUE(out.empty());
 }

@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     std::string block(reinterpret_cast<const char*>(data), size);
-    PackFormat::unpackBlock(block, "pw");
+    PackFormat::unpackBlock(block, "pw", PackFormat::kDefaultBlockSize);
     return 0;
 }
