@@ -76,8 +76,11 @@ void Fold::count(Kind kind, Address* from, uint32_t address, const std::string& 
 {
     uint16_t index = textOf(kind, text);
     Text& all = texts_[index];
-    ++all.count;
     all.longestMs = std::max(all.longestMs, durationMs);
+    if (all.count++ == 0)
+        all.first = address;
+    else if (address != all.first)
+        all.several = true;
     if (kind == Kind::Library)
         return;
     if (from == nullptr) {
@@ -87,8 +90,7 @@ void Fold::count(Kind kind, Address* from, uint32_t address, const std::string& 
     const uint64_t bit = uint64_t(1) << index;
     if ((from->seen & bit) == 0) {
         from->seen |= bit;
-        if (all.addresses++ == 0)
-            all.address = address;
+        ++all.addresses;
     }
     // The address's own count: past its first texts, its others together.
     auto has = [&from](uint16_t text) {
@@ -151,11 +153,13 @@ std::vector<std::string> Fold::end()
         std::string line = folded(text, text.count, text.longestMs);
         if (text.kind == Kind::Library)
             line += ")";
-        else if (text.addresses == 1 && !text.more)
-            line = addressText(text.address) + " " + line + ")";
-        else
-            line = "* " + line + " from " + (text.more ? "more than " : "") + std::to_string(text.addresses) +
-                   " addresses)";
+        else if (!text.several)
+            line = addressText(text.first) + " " + line + ")"; // one address's, told apart or not
+        else if (!text.more)
+            line = "* " + line + " from " + std::to_string(text.addresses) + " addresses)";
+        else  // at least one address past those told apart, and at least two in all
+            line = "* " + line + " from more than " + std::to_string(std::max<size_t>(text.addresses, 1)) +
+                   (text.addresses > 1 ? " addresses)" : " address)");
         out.push_back(line);
     }
     reset();

@@ -31,9 +31,10 @@ private:
         std::string text;
         size_t count = 0;
         long longestMs = -1;
-        size_t addresses = 0; // the addresses told apart that it came from
-        uint32_t address = 0; // the first of them
-        bool more = false;    // and addresses past those told apart
+        size_t addresses = 0;  // the addresses told apart that it came from
+        bool more = false;     // and addresses past those told apart
+        uint32_t first = 0;    // the address of its first line, told apart or not
+        bool several = false;  // a line came from another address than the first
     };
     // A text of one address, as an index into texts_.
     struct Count {
