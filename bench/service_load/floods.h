@@ -29,5 +29,10 @@ struct Served {
 // Runs the floods, each on a fresh service program with its own database and
 // log in folder, and prints what each did to the player, with the load average.
 void runFloods(const std::string& program, const TempDir& folder);
+// The same for the floods past the service's limits: every place in all
+// held by a waiting sign-up of its own address, as many addresses as the
+// queue holds each with one login waiting, and a player sending its saves
+// side by side against logins past the queue's bound.
+void runLimits(const std::string& program, const TempDir& folder);
 
 } // namespace Load

@@ -4,12 +4,14 @@
 // then serving the ranking of many players, then under the attacks on
 // accounts, then under the floods beside which a player plays (requests
 // that end their sending side, HTTP/1.0 clients that close at once, logins
-// over and over, sign-ups from a thousand addresses), in one bounded run
-// (about thirteen minutes); prints what it measured. --only runs one of the
-// six parts.
+// over and over, sign-ups from a thousand addresses), and past the limits
+// the service can keep (every place held by a waiting request of its own
+// address, thousands of addresses with one login waiting each, a player
+// sending its saves side by side), in one bounded run (about eighteen
+// minutes); prints what it measured. --only runs one of the seven parts.
 //   bench_service_load [--service PATH] [--players N] [--seconds N] [--ranked N]
 //                      [--stress 1] [--addresses N] [--attackers N]
-//                      [--only players|attack|flood|ranking|accounts|floods]
+//                      [--only players|attack|flood|ranking|accounts|floods|limits]
 #include "account_attacks.h"
 #include "attack.h"
 #include "floods.h"
@@ -163,6 +165,9 @@ int main(int argc, char** argv)
 
     if (runs("floods"))
         Load::runFloods(program, dir);
+
+    if (runs("limits"))
+        Load::runLimits(program, dir);
 
     std::printf("\naims (players p99 < 100 ms, no error, no save lost; during the attack every request of the\n"
                 "player answered, within 1 s, 95 %% within 100 ms; the log under the flood below 5 kB/s): %s\n",
