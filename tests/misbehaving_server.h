@@ -73,22 +73,21 @@ private:
 
     void run()
     {
-        // Bounded: a test that goes wrong ends here after some seconds.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+        // Serves until the test ends it, however long the test takes.
+        while (!stop_) {
             if (!readable(listener_, 10))
                 continue;
             int fd = ::accept(listener_, nullptr, nullptr);
             if (fd >= 0)
-                serve(fd, deadline);
+                serve(fd);
         }
     }
 
-    void serve(int fd, std::chrono::steady_clock::time_point deadline)
+    void serve(int fd)
     {
         std::string request;
         char chunk[4096];
-        while (!stop_ && !wholeRequest(request) && std::chrono::steady_clock::now() < deadline) {
+        while (!stop_ && !wholeRequest(request)) {
             if (!readable(fd, 10))
                 continue;
             ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
@@ -109,14 +108,13 @@ private:
             // A reset drops what the system has not sent yet: the bytes are
             // all in the client's hands first.
             int unsent = 0;
-            while (::ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent > 0 && !stop_ &&
-                   std::chrono::steady_clock::now() < deadline)
+            while (::ioctl(fd, SIOCOUTQ, &unsent) == 0 && unsent > 0 && !stop_)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             linger abort{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
         }
         // The game hangs up once its time has run out: the clock moves until it does.
-        while (end_ == End::Stall && !stop_ && std::chrono::steady_clock::now() < deadline) {
+        while (end_ == End::Stall && !stop_) {
             if (readable(fd, 5) && ::recv(fd, chunk, sizeof chunk, 0) <= 0)
                 break;
             Platform::advanceDrivenClock(500 * 1000);

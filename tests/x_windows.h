@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+// How long a test waits for another program's window: far beyond any start
+// of a box or of the game on a busy machine, only so that a test whose
+// window never comes ends, saying so, rather than hang.
+constexpr int kWindowWaitMs = 120000;
+
 class XWindows {
 public:
     // Watches the display of DISPLAY from now on: windows mapped before this

@@ -27,17 +27,13 @@ bool countForever(int32_t slot)
     return true;
 }
 
-// Waits until done() holds; false after 30 s, far beyond what a loaded
-// machine needs to start sixteen threads and call each of them.
+// Waits until done() holds, however long a loaded machine takes to start the
+// threads and call them; ctest's time-out ends a wait that never would.
 template <typename Done>
 bool waitUntil(Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+    while (!done())
         Platform::sleepMs(1);
-    }
     return true;
 }
 

@@ -41,11 +41,10 @@ public:
 private:
     void run()
     {
-        // Bounded: a test that goes wrong ends here after some seconds.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // Serves until the test ends it, however long the test takes.
         bool replied = false;
         std::string data;
-        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+        while (!stop_) {
             if (server_.poll(&data) == 1) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 request_ += data;
@@ -227,8 +226,8 @@ TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
     });
     // Once the whole request has arrived the client is in its reading loop.
     std::string request, data;
-    bool accepted = loopback::acceptInto(server, 1, 1000);
-    for (int i = 0; accepted && i < 2000 && request.find("\r\n\r\n") == std::string::npos; ++i) {
+    loopback::acceptInto(server, 1);
+    while (request.find("\r\n\r\n") == std::string::npos) {
         if (server.poll(&data) == 1)
             request += data;
     }
@@ -248,7 +247,7 @@ TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
     EXPECT_FALSE(done);
 
     Platform::advanceDrivenClock(1000);
-    for (int i = 0; i < 2000 && !done; ++i) // bounded: about 30 s
+    while (!done)
         server.poll(&data);
     EXPECT_TRUE(done);
     Platform::advanceDrivenClock(3600 * 1000000LL); // whatever went wrong, the client ends

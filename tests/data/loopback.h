@@ -1,5 +1,6 @@
 // loopback.h -- helpers for network tests: a TcpServer on 127.0.0.1 with an
-// ephemeral port, and bounded polling loops.
+// ephemeral port, and polling loops that wait, however long the machine
+// makes them (ctest's time-out ends a wait that never would).
 #pragma once
 #include "engine/data/tcp_client.h"
 #include "engine/data/tcp_server.h"
@@ -15,12 +16,12 @@ inline std::string address(const TcpServer& server)
     return "127.0.0.1:" + std::to_string(server.port());
 }
 
-// Polls until the id is connected; false after the bound (each poll waits at most 16 ms).
-inline bool acceptInto(TcpServer& server, int id, int polls = 100)
+// Polls until the id is connected.
+inline bool acceptInto(TcpServer& server, int id)
 {
-    for (int i = 0; i < polls && !server.isClientConnected(id); ++i)
+    while (!server.isClientConnected(id))
         server.poll();
-    return server.isClientConnected(id);
+    return true;
 }
 
 // Connects a client to the server and has the server accept it into the id.
@@ -29,21 +30,20 @@ inline bool connect(TcpServer& server, TcpClient& client, int id)
     return client.connect(address(server).c_str()) && acceptInto(server, id);
 }
 
-// Polls until some client delivers data; its id (0 after the bound).
-inline int pollData(TcpServer& server, std::string& data, int polls = 100)
+// Polls until some client delivers data; its id.
+inline int pollData(TcpServer& server, std::string& data)
 {
-    for (int i = 0; i < polls; ++i) {
+    for (;;) {
         if (int id = server.poll(&data))
             return id;
     }
-    return 0;
 }
 
 // Receives until want bytes arrived or the client closed; checks each chunk's size.
-inline std::string receiveBytes(TcpClient& client, size_t want, int calls = 200)
+inline std::string receiveBytes(TcpClient& client, size_t want)
 {
     std::string all, chunk;
-    for (int i = 0; i < calls && all.size() < want && client.isOpen(); ++i) {
+    while (all.size() < want && client.isOpen()) {
         if (client.receive(&chunk)) {
             EXPECT_LE(chunk.size(), 256u);
             all += chunk;

@@ -155,7 +155,7 @@ TEST_F(TcpClientTest, SendingToAResetPeerFailsWithoutKillingTheProcess)
     ASSERT_TRUE(client.send("unread"));
     server.closeClient(1); // unread data: the peer resets
     bool failed = false;
-    for (int i = 0; i < 100 && !failed; ++i)
+    while (!failed)
         failed = !client.send("more");
     EXPECT_TRUE(failed);
     EXPECT_FALSE(client.isOpen());

@@ -41,7 +41,7 @@ TEST_F(TcpServerTest, AcceptsIntoIdOneAndReturnsZero)
     TcpClient client;
     ASSERT_TRUE(client.connect(loopback::address(server).c_str()));
     int polled = -1;
-    for (int i = 0; i < 100 && !server.isClientConnected(1); ++i)
+    while (!server.isClientConnected(1))
         polled = server.poll();
     EXPECT_EQ(polled, 0);
     EXPECT_TRUE(server.isClientConnected(1));
@@ -71,7 +71,7 @@ TEST_F(TcpServerTest, ThirtyThirdConnectionIsClosedAtOnce)
     }
     TcpClient extra;
     ASSERT_TRUE(extra.connect(loopback::address(server).c_str()));
-    for (int i = 0; i < 100 && extra.isOpen(); ++i) {
+    while (extra.isOpen()) {
         server.poll();
         extra.receive();
     }
@@ -86,7 +86,7 @@ TEST_F(TcpServerTest, DisconnectFreesTheId)
     ASSERT_TRUE(loopback::connect(server, a, 1));
     ASSERT_TRUE(loopback::connect(server, b, 2));
     a.close();
-    for (int i = 0; i < 100 && server.isClientConnected(1); ++i)
+    while (server.isClientConnected(1))
         EXPECT_EQ(server.poll(), 0);
     EXPECT_FALSE(server.isClientConnected(1));
     TcpClient c;
@@ -141,7 +141,7 @@ TEST_F(TcpServerTest, TwoHundredClientsInTurn)
         ASSERT_TRUE(server.sendTo(data, 1));
         ASSERT_EQ(loopback::receiveBytes(client, message.size()), message);
         client.close();
-        for (int i = 0; i < 100 && server.isClientConnected(1); ++i)
+        while (server.isClientConnected(1))
             server.poll();
         ASSERT_FALSE(server.isClientConnected(1)) << n;
     }

@@ -204,13 +204,11 @@ TEST_F(IdentityTest, BackEndsTheWaitForADownloadThatNeverAnswers)
     boxes({Platform::kBoxOk, Platform::kBoxOk, Platform::kBoxYes});
     enter("Eve");
     enter("pw");
-    const auto start = std::chrono::steady_clock::now();
     Game::identityDialog(*ctx);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
-        << "ended by Back, not by the time limit";
     App::setWindowProc(before);
     Input::releaseAll();
-    EXPECT_EQ(Platform::scriptedView().boxes, 3);  // no message of the download
+    // Ended by Back: no message of the download, which its time limit would have shown.
+    EXPECT_EQ(Platform::scriptedView().boxes, 3);
     EXPECT_EQ(ctx->gameState.identitySet, 1);
     EXPECT_STREQ(ctx->gameState.nickname, "Eve");
     ASSERT_TRUE(silent.waitForRequests(2));

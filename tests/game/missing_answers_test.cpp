@@ -190,7 +190,7 @@ protected:
              [this](const std::string& host) {
                  ctx->serviceHost = host;
                  Game::rankingScreen(*ctx, false, true);
-                 for (int i = 0; i < 1000 && Game::rankingState().requestState != 0; ++i)
+                 while (Game::rankingState().requestState != 0)
                      Game::rankingScreen(*ctx, false, false);
              },
              [this] { return lastTableText(); }, "{rank.page.begin}1{rank.page.middle}1{rank.page.end}",

@@ -156,7 +156,7 @@ protected:
     void runToEnd(Step step)
     {
         bool running = step(true);
-        for (int i = 0; i < 1000 && running; ++i)
+        while (running)
             running = step(false);
         EXPECT_FALSE(running);
     }

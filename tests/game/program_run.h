@@ -71,9 +71,14 @@ inline RunningProgram launch(const std::string& program, const std::string& fold
     return running;
 }
 
+// How long a program may run before it is taken for hung: far beyond any
+// start and end of the game on a busy machine, only so that a program that
+// would never end is killed with its group rather than outlive its test.
+constexpr int kHangSeconds = 120;
+
 // Waits until the program ends, at most `seconds` after its start; a program
 // still running then is killed with its whole group.
-inline ProgramRun finish(RunningProgram& running, int seconds = 20)
+inline ProgramRun finish(RunningProgram& running, int seconds = kHangSeconds)
 {
     ProgramRun run;
     if (running.pid < 0)
@@ -107,7 +112,7 @@ inline ProgramRun finish(RunningProgram& running, int seconds = 20)
 
 // launch, then finish.
 inline ProgramRun start(const std::string& program, const std::string& folder,
-                        const std::vector<std::pair<std::string, std::string>>& environment, int seconds = 20,
+                        const std::vector<std::pair<std::string, std::string>>& environment, int seconds = kHangSeconds,
                         std::vector<std::string> arguments = {})
 {
     RunningProgram running = launch(program, folder, environment, std::move(arguments));

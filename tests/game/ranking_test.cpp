@@ -112,7 +112,7 @@ protected:
     // Frames until the request has been answered.
     void settle()
     {
-        for (int i = 0; i < 500 && Game::rankingState().requestState != 0; ++i)
+        while (Game::rankingState().requestState != 0)
             frame();
         EXPECT_EQ(Game::rankingState().requestState, 0);
     }
@@ -269,7 +269,7 @@ TEST_F(RankingTest, WhatCameBeforeBackIsNoAnswer)
     ServiceServer slow([&](const std::string&) { return Reply{cut, false}; });
     ctx->serviceHost = slow.address();
     frame({GameKey::Start});
-    for (int i = 0; i < 500 && s.answer.size() < cut.size(); ++i)
+    while (s.answer.size() < cut.size())
         frame();
     ASSERT_EQ(s.answer, cut);
     EXPECT_TRUE(frame({GameKey::Back}));
@@ -318,7 +318,7 @@ TEST_F(RankingTest, ExchangeWithoutTheScreen)
     answerTable(tableText(3, 3, 1, "3"));
     std::string status = "old";
     bool running = Game::requestRanking(*ctx, true, status, false, 21);
-    for (int i = 0; i < 500 && running; ++i)
+    while (running)
         running = Game::requestRanking(*ctx, false, status, false, 21);
     EXPECT_FALSE(running);
     EXPECT_EQ(status, tableText(3, 3, 1, "3"));

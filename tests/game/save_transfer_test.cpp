@@ -43,8 +43,7 @@ protected:
     void downloadFromTheMenu()
     {
         ctx->screen = GameScreen::DownloadEnter;
-        for (int i = 0; i < 1000 && (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download);
-             ++i)
+        while (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download)
             step();
     }
     std::string lastBox() { return Platform::scriptedView().boxText; }

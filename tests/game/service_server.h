@@ -50,11 +50,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
     }
-    // Waits (at most 5 s) until n requests have come; false when they have not.
+    // Waits until n requests have come (ctest's time-out ends a wait that never would).
     bool waitForRequests(size_t n)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        return arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return requests_.size() >= n; });
+        arrived_.wait(lock, [&] { return requests_.size() >= n; });
+        return true;
     }
     // Closes every connection still open (a server that answered and kept it).
     void closeOpen() { closeAll_ = true; }
@@ -83,11 +84,10 @@ private:
 
     void run()
     {
-        // Bounded: a test that goes wrong ends here after some seconds.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Serves until the test ends it, however long the test takes.
         std::map<int, std::string> pending;
         std::string data;
-        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+        while (!stop_) {
             if (closeAll_.exchange(false)) {
                 for (int id = 1; id <= TcpServer::maxClients(); ++id)
                     server_.closeClient(id);

@@ -255,11 +255,11 @@ TEST_F(WebServiceTest, AnswerTakesOneChunkPastTheLimitThenCloses)
     EXPECT_EQ(answer, "");
     ASSERT_TRUE(Game::sendServiceRequest(*ctx, client, "do=x"));
     answer.assign(Game::kMaxAnswerBytes, 'x');
-    for (int i = 0; i < 200 && answer.size() == Game::kMaxAnswerBytes; ++i)
+    while (answer.size() == Game::kMaxAnswerBytes)
         Game::receiveServiceAnswer(client, answer);
     EXPECT_EQ(answer.size(), Game::kMaxAnswerBytes + 256);
     EXPECT_TRUE(client.isOpen());
-    for (int i = 0; i < 200 && client.isOpen(); ++i)
+    while (client.isOpen())
         Game::receiveServiceAnswer(client, answer);
     EXPECT_FALSE(client.isOpen());
     EXPECT_EQ(answer.size(), Game::kMaxAnswerBytes + 256);

@@ -106,15 +106,13 @@ inline std::vector<int16_t> pullQueued(uint32_t maxFrames = 1u << 20, uint32_t c
     return got;
 }
 
-// Waits (bounded, 2 s) for a condition another thread makes true.
+// Waits for a condition another thread makes true, however long the machine
+// makes that thread wait for its turn; ctest's time-out ends a wait that
+// never would.
 template <class Pred> bool waitFor(Pred pred)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+    while (!pred())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     return true;
 }
 

@@ -16,7 +16,7 @@ using namespace GameTest;
 
 namespace {
 
-constexpr int kWaitMs = 30000;  // a start under the sanitizers on a busy machine takes a few seconds
+constexpr int kWaitMs = kWindowWaitMs;
 
 TEST(ProgramStart, FatalPackErrorEndsWithItsStatusOnceTheBoxIsAnswered)
 {

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;  // far beyond a box's start on a busy machine
+constexpr int kWaitMs = kWindowWaitMs;
 constexpr const char* kCaption = "Box locale test";
 
 // Bits of the exit code of the process that shows a box.
