@@ -476,7 +476,6 @@ ServiceServer::Counts ServiceServer::counts() const
     Counts counts;
     counts.requestsRead = requestsRead_;
     counts.accountJobsRunning = accounts_.running();
-    counts.accountJobsWaiting = accounts_.waiting();
     return counts;
 }
 

@@ -37,11 +37,10 @@ public:
 
     // Where the requests stand, for whoever waits on the service (its tests):
     // how many were read whole and answered, queued or turned away, and the
-    // uploads' and downloads' jobs being run and waiting for a worker.
+    // uploads' and downloads' jobs being run.
     struct Counts {
         uint64_t requestsRead = 0;
         size_t accountJobsRunning = 0;
-        size_t accountJobsWaiting = 0;
     };
     Counts counts() const;
 

@@ -67,12 +67,6 @@ size_t WorkPool::running() const
     return running_;
 }
 
-size_t WorkPool::waiting() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return queues_[0].size() + queues_[1].size();
-}
-
 void WorkPool::stop()
 {
     std::vector<Waiting> waiting;

@@ -67,9 +67,8 @@ public:
     // once with TakenBack; false when no job of that number waits (a worker
     // has it, or it is done).
     bool take(uint32_t address, uint64_t ticket);
-    // The jobs being run, and those waiting in both queues.
+    // The jobs being run.
     size_t running() const;
-    size_t waiting() const;
     // Ends the workers once their current jobs are done; the jobs still
     // waiting are called with Stopping. New jobs are refused.
     void stop();

@@ -6,7 +6,6 @@
 #include "answer_reading.h"
 #include "loopback_client.h"
 
-#include <chrono>
 #include <memory>
 #include <poll.h>
 #include <string>

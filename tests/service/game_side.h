@@ -10,7 +10,6 @@
 #include "service/settings.h"
 #include "service/wire.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>

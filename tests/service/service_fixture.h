@@ -9,7 +9,7 @@
 #include "service/server.h"
 #include "service/service.h"
 
-#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
