@@ -32,7 +32,7 @@ inline bool waitGuardPassed(std::chrono::steady_clock::time_point end, const std
 // Polls pred until it holds (true), or until the guard passes: then the test
 // fails naming `what`, and the result is false, for an ASSERT to stop on.
 template <class Pred>
-bool waitUntil(const std::string& what, Pred pred, std::chrono::milliseconds poll = std::chrono::milliseconds(1))
+bool waitUntil(const std::string& what, Pred pred, std::chrono::microseconds poll = std::chrono::milliseconds(1))
 {
     const auto end = waitGuardEnd();
     while (!pred()) {
