@@ -64,17 +64,30 @@ std::string saveFolder()
     return folder.empty() ? App::directory() : folder;
 }
 
+// Whether the file ends in the middle of a line: a line that a full disk
+// cut short leaves its beginning without its end.
+bool endsMidLine(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    const bool mid = std::fseek(file, -1, SEEK_END) == 0 && std::fgetc(file) != '\n';
+    std::fclose(file);
+    return mid;
+}
+
 // One line of diagnostics in "log.txt" beside the save; where it cannot be
 // written whole (a read-only folder, or a full disk, where the file opens but
 // takes nothing), on the standard output instead. A disk that fills in the
 // middle of the line may keep its beginning in "log.txt"; the whole line is
-// then on the standard output.
+// then on the standard output, and the next line written to "log.txt"
+// starts on a line of its own.
 void logLine(const std::string& line)
 {
     const std::string path = saveFolder() + "log.txt";
     Log log;
     log.setOutput(true, path.c_str());
-    if (!log.write("%s\n", line.c_str())) {
+    if (!log.write("%s%s\n", endsMidLine(path) ? "\n" : "", line.c_str())) {
         log.setToFile(false);
         log.write("%s\n", line.c_str());
     }

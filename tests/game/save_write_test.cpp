@@ -104,6 +104,41 @@ TEST_F(SaveWrite, FailedWriteKeepsThePreviousFileAndLogsItsReasonOnce)
     }
 }
 
+// A line that a full disk cut short in "log.txt" (its beginning kept, its
+// end not) is not run into by the next one, written once space is back.
+TEST_F(SaveWrite, ALineAfterOneCutShortStartsALineOfItsOwn)
+{
+    namespace fs = std::filesystem;
+    const struct Case {
+        const char* what;
+        const char* before; // what "log.txt" holds
+    } cases[] = {
+        {"a line cut short", "\"save.bin\" cannot be writ"},
+        {"a whole line", "\"save.bin\" failed its checks.\n"},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game::setSaveFolder(saveDir.file(""));  // a new run: its first failure is logged
+        TempDir::write(saveDir.file("log.txt"), c.before);
+        Game::resetSave(*ctx);
+        fs::create_directory(path() + ".new");
+        testing::internal::CaptureStdout();
+        Game::writeSave(*ctx);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        fs::remove(path() + ".new");
+        const std::string log = TempDir::read(saveDir.file("log.txt"));
+        std::string kept = c.before;
+        if (!kept.empty() && kept.back() != '\n')
+            kept += '\n';
+        ASSERT_EQ(log.substr(0, kept.size()), kept);
+        const std::string added = log.substr(kept.size());
+        EXPECT_EQ(added.rfind("\"save.bin\" cannot be written", 0), 0u) << added;
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+        EXPECT_EQ(added.back(), '\n');
+    }
+}
+
 // The folder the game cannot write, as a player (not root) meets it: every
 // write fails, the previous file stays, and the reason reaches the standard
 // output, "log.txt" being just as unwritable.
