@@ -476,6 +476,7 @@ ServiceServer::Counts ServiceServer::counts() const
     Counts counts;
     counts.requestsRead = requestsRead_;
     counts.accountJobsRunning = accounts_.running();
+    counts.signUpsRunning = accounts_.backRunning();
     return counts;
 }
 

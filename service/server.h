@@ -36,11 +36,13 @@ public:
     static unsigned descriptorsNeeded(const ServerLimits& limits);
 
     // Where the requests stand, for whoever waits on the service (its tests):
-    // how many were read whole and answered, queued or turned away, and the
-    // uploads' and downloads' jobs being run.
+    // how many were read whole and answered, queued or turned away, the
+    // uploads' and downloads' jobs being run, and of them the new
+    // nicknames' claims (turns of the sign-ups' own queue).
     struct Counts {
         uint64_t requestsRead = 0;
         size_t accountJobsRunning = 0;
+        size_t signUpsRunning = 0;
     };
     Counts counts() const;
 

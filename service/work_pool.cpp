@@ -67,6 +67,12 @@ size_t WorkPool::running() const
     return running_;
 }
 
+size_t WorkPool::backRunning() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return backRunning_;
+}
+
 void WorkPool::stop()
 {
     std::vector<Waiting> waiting;
@@ -86,6 +92,12 @@ void WorkPool::stop()
     stores_.clear();
 }
 
+bool WorkPool::settled() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return running_ >= stores_.size() || (queues_[0].empty() && !backTurn());
+}
+
 bool WorkPool::backTurn() const
 {
     // One worker is kept from the back queue (when there are two or more):
@@ -93,19 +105,74 @@ bool WorkPool::backTurn() const
     const size_t backWorkers = std::max<size_t>(1, stores_.size() - 1);
     if (queues_[1].empty() || backRunning_ >= backWorkers)
         return false;
-    return queues_[0].empty() || frontSinceBack_ >= kFrontTimePerBackTime * lastBack_;
+    if (queues_[0].empty())
+        return true;
+    // The players' time pays for a turn before it begins; until one has
+    // ended, a back turn's cost is unknown: one at a time.
+    return balance_ >= kFrontTimePerBackTime * dearest() && (!backCosts_.empty() || backRunning_ == 0);
 }
 
-bool WorkPool::requeue(Waiting& waiting, Next next, std::vector<Waiting>& dropped, Call& why)
+WorkPool::Clock::duration WorkPool::dearest() const
+{
+    Clock::duration most{};
+    for (Clock::duration cost : backCosts_)
+        most = std::max(most, cost);
+    return most;
+}
+
+WorkPool::Turn WorkPool::begin(bool fromBack)
+{
+    Turn turn{fromBack, false, {}};
+    ++running_;
+    if (!fromBack)
+        return turn;
+    ++backRunning_;
+    if (queues_[0].empty()) {
+        balance_ = std::max(balance_, Clock::duration::zero()); // no player waits: nothing is owed
+        return turn;
+    }
+    // A turn of unknown cost holds nothing, and pays it all when it ends.
+    turn.charged = true;
+    turn.held = kFrontTimePerBackTime * dearest();
+    balance_ -= turn.held;
+    return turn;
+}
+
+void WorkPool::end(const Turn& turn, Clock::duration took, Next next)
+{
+    --running_;
+    if (turn.fromBack) {
+        --backRunning_;
+        if (backCosts_.size() == kCostsKept)
+            backCosts_.erase(backCosts_.begin());
+        backCosts_.push_back(took);
+        // A turn no player waited for costs the players nothing.
+        if (turn.charged)
+            balance_ += turn.held - kFrontTimePerBackTime * took;
+    } else if (next == Next::Back) {
+        balance_ -= kFrontTimePerBackTime * took; // a sign-up's first turn is the sign-ups' time
+    } else {
+        balance_ += took;
+    }
+    // No sign-up waits: what the players' time has paid beyond one turn
+    // is not saved up for sign-ups to come. While sign-ups wait, it is
+    // theirs to spend, so that cheap turns (clients found gone) use the
+    // time a player's turn paid for, not one player's turn each.
+    if (queues_[1].empty())
+        balance_ = std::min(balance_, kFrontTimePerBackTime * dearest());
+}
+
+bool WorkPool::requeue(Waiting& waiting, bool fromBack, Next next, std::vector<Waiting>& dropped, Call& why)
 {
     if (next == Next::Done)
         return true;
     why = Call::Stopping;
     if (!accepting_)
         return false;
-    // Another turn of its address: its place is its own already.
+    // Another turn of its address: its place is its own already, in the
+    // queue it came from.
     if (next == Next::Again)
-        return queues_[0].add(waiting, 0, dropped) == TurnQueue<Job>::Added::Queued;
+        return queues_[fromBack ? 1 : 0].add(waiting, 0, dropped) == TurnQueue<Job>::Added::Queued;
     why = Call::TooMany;
     return queues_[1].add(waiting, bound_, dropped) == TurnQueue<Job>::Added::Queued;
 }
@@ -114,19 +181,15 @@ void WorkPool::work(PlayerStore& store)
 {
     for (;;) {
         Waiting waiting;
-        bool fromBack = false;
+        Turn turn;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             ready_.wait(lock, [&] { return !accepting_ || !queues_[0].empty() || backTurn(); });
             if (!accepting_)
                 return; // what waits is answered by stop()
-            fromBack = backTurn();
+            const bool fromBack = backTurn();
             waiting = queues_[fromBack ? 1 : 0].take();
-            ++running_;
-            if (fromBack) {
-                ++backRunning_;
-                frontSinceBack_ = Clock::duration::zero();
-            }
+            turn = begin(fromBack);
         }
         const Clock::time_point began = clock_();
         Next next = waiting.job(Call::Run, &store);
@@ -136,14 +199,8 @@ void WorkPool::work(PlayerStore& store)
         bool queued;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            --running_;
-            if (fromBack) {
-                --backRunning_;
-                lastBack_ = took;
-            } else {
-                frontSinceBack_ += took;
-            }
-            queued = requeue(waiting, next, shed, why);
+            end(turn, took, next);
+            queued = requeue(waiting, turn.fromBack, next, shed, why);
         }
         ready_.notify_all();
         if (!queued)

@@ -3,7 +3,7 @@
 // in front of other players' requests. Each worker has its own connection to
 // the database. Jobs wait in two queues, each taking its turns address by
 // address (turn_queue.h): the players', and behind it the sign-ups', which
-// get a fixed share of the workers' time and never the last worker, so that
+// get at most a quarter of the workers' time and never the last worker, so that
 // neither kind keeps the other waiting long. No worker ever waits on a peer.
 #pragma once
 #include "service/player_store.h"
@@ -38,13 +38,19 @@ public:
     enum class Posted { Queued, Full, Stopped };
 
     using Clock = std::chrono::steady_clock;
-    // While both queues have work, a back turn waits until the front has had
-    // this many times the time the last back turn took: the sign-ups get a
-    // quarter of the workers' time. Time, not turns: a sign-up's first turn
-    // (a key check and a lookup) costs next to nothing, its back turn a hash
-    // and a synced commit, so that counted by turns, the sign-ups' own first
-    // turns would buy them most of the time while players wait.
+    // While players wait, the sign-ups get at most a quarter of the
+    // workers' time, however many workers: the players' turns pay their time
+    // into an account, every turn of a sign-up (its first, in the front
+    // queue, and each of its own) costs it this many times its time, and a
+    // back turn begins only once the account holds what it may cost. Time,
+    // not turns: a sign-up's first turn (a key check and a lookup), or one
+    // that only finds its client gone, costs next to nothing, its claim a
+    // hash and a synced commit.
     static constexpr int kFrontTimePerBackTime = 3;
+    // What a back turn may cost: the dearest of this many last back turns,
+    // held while it runs, so that cheap turns between dear ones do not let
+    // dear ones start side by side on a cost they do not have.
+    static constexpr size_t kCostsKept = 8;
 
     // clock times the jobs; tests drive their own.
     explicit WorkPool(std::function<Clock::time_point()> clock = Clock::now) : clock_(std::move(clock)) {}
@@ -67,8 +73,14 @@ public:
     // once with TakenBack; false when no job of that number waits (a worker
     // has it, or it is done).
     bool take(uint32_t address, uint64_t ticket);
-    // The jobs being run.
+    // The jobs being run, and of them, those taken from the back queue.
     size_t running() const;
+    size_t backRunning() const;
+    // Whether no free worker may begin a waiting job until a running one
+    // ends: every worker is busy, or what waits must wait its share. The
+    // pool's choices hang on nothing else, so tests that drive its clock
+    // step it job by job.
+    bool settled() const;
     // Ends the workers once their current jobs are done; the jobs still
     // waiting are called with Stopping. New jobs are refused.
     void stop();
@@ -79,8 +91,22 @@ private:
     void work(PlayerStore& store);
     // Whether the next turn goes to the back queue (under the lock).
     bool backTurn() const;
-    // After a job's run: queues it again as it asks, or hands it back to be dropped.
-    bool requeue(Waiting& waiting, Next next, std::vector<Waiting>& dropped, Call& why);
+    // A job's turn as the account sees it: from which queue, whether the
+    // players pay for it (they wait), and what it holds of their time.
+    struct Turn {
+        bool fromBack = false;
+        bool charged = false;
+        Clock::duration held{};
+    };
+    // The dearest of the last back turns; zero before any has ended.
+    Clock::duration dearest() const;
+    // Counts a turn beginning now (under the lock).
+    Turn begin(bool fromBack);
+    // Counts it ended, and settles the account (under the lock).
+    void end(const Turn& turn, Clock::duration took, Next next);
+    // After a job's run: queues it again as it asks, or hands it back to be
+    // dropped. A sign-up's every turn stays in the back queue.
+    bool requeue(Waiting& waiting, bool fromBack, Next next, std::vector<Waiting>& dropped, Call& why);
 
     mutable std::mutex mutex_;
     std::condition_variable ready_;
@@ -89,8 +115,12 @@ private:
     std::function<Clock::time_point()> clock_;
     size_t running_ = 0;              // jobs being run
     size_t backRunning_ = 0;          // of them, back-queue ones
-    Clock::duration frontSinceBack_{}; // time of the front jobs run since the last back turn began
-    Clock::duration lastBack_{};       // how long the last back turn took
+    // The front's time run, less kFrontTimePerBackTime times the sign-ups'
+    // time run and held while players waited. Saved up only while sign-ups
+    // wait (one turn's worth else), and no debt is kept past a moment when
+    // no player waits.
+    Clock::duration balance_{};
+    std::vector<Clock::duration> backCosts_; // the last kCostsKept back turns' costs, oldest first
     bool accepting_ = false;
     std::vector<std::unique_ptr<PlayerStore>> stores_;
     std::vector<std::thread> threads_;

@@ -108,9 +108,14 @@ TEST_F(SignUpTest, AFullQueueTurnsAwayTheBusiestAddressesNotANewcomer)
     auto signUp = [&](const std::string& source, const std::string& nickname) {
         return signUps.send(source, GameSide::post(host_, GameSide::downloadBody(nickname, "pw")));
     };
-    for (int a = 0; a < kAddresses; ++a)
-        for (int i = 0; i < kEach; ++i)
+    // The first address's first claim holds the worker before the rest come.
+    for (int a = 0; a < kAddresses; ++a) {
+        for (int i = 0; i < kEach; ++i) {
             signUp("127.0.0." + std::to_string(20 + a), "s" + std::to_string(a) + "n" + std::to_string(i));
+            if (a == 0 && i == 0)
+                waitUntil([](const ServiceServer::Counts& c) { return c.signUpsRunning == 1; });
+        }
+    }
     // Past the queue's places, what the busiest addresses sent is turned
     // away at once, "try again later" (a few have had their first turn and
     // wait in the sign-ups' own queue); a newcomer still gets a place.

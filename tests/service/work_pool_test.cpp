@@ -3,7 +3,9 @@
 // and one worker kept from them, and a stop that does not work through what
 // waits.
 #include "../temp_dir.h"
+#include "../wait_guard.h"
 #include "driven_clock.h"
+#include "stepped_pool.h"
 #include "service/turn_queue.h"
 #include "service/work_pool.h"
 
@@ -96,8 +98,10 @@ struct Holder {
     // Once the job has begun; the pool's worker takes it in its time.
     bool holding()
     {
-        started.get_future().wait();
-        return true;
+        if (started.get_future().wait_until(waitGuardEnd()) == std::future_status::ready)
+            return true;
+        ADD_FAILURE() << "gave up after " << kWaitGuard.count() << " minutes waiting for the held job to begin";
+        return false;
     }
     void let()
     {
@@ -138,11 +142,11 @@ struct Order {
         std::lock_guard<std::mutex> lock(mutex);
         return names;
     }
-    // The names once they are as long as expected; the pool's stop ends a wait that never would.
+    // The names once they are as long as expected, or as they are when the
+    // wait gives up (the test then fails, naming what it waited for).
     std::string readOnce(const std::string& expected)
     {
-        while (read().size() < expected.size())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waitUntil("the jobs \"" + expected + "\" to be called", [&] { return read().size() >= expected.size(); });
         return read();
     }
 };
@@ -180,16 +184,19 @@ TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeWhilePlayersWait)
         milliseconds firstTurnCost, signUpCost;
         const char* order;
     } cases[] = {
-        // Nothing is known of a sign-up's cost before the first: it goes at once.
-        {"alike costs", 8, milliseconds(10), 2, false, {}, milliseconds(10), "s1 p1 p2 p3 s2 p4 p5 p6 p7 p8 "},
+        // Nothing is known of a sign-up's cost before the first: it goes at
+        // once, and the players' time pays for it after. Every later one is
+        // paid for, three times its cost, before it begins.
+        {"alike costs", 8, milliseconds(10), 2, false, {}, milliseconds(10), "s1 p1 p2 p3 p4 p5 p6 s2 p7 p8 "},
         {"dear sign-ups", 8, milliseconds(1), 2, false, {}, milliseconds(30), "s1 p1 p2 p3 p4 p5 p6 p7 p8 s2 "},
         {"cheap sign-ups", 4, milliseconds(30), 4, false, {}, milliseconds(10),
-         "s1 p1 s2 p2 s3 p3 s4 p4 "},
+         "s1 p1 p2 s2 p3 s3 p4 s4 "},
         // A sign-up's first turn costs a key check and a lookup, its back
         // turn a hash and a synced commit: the first turns of twelve, ahead
-        // of a player, buy no sign-up a turn ahead of it.
+        // of a player, are the sign-ups' time, and buy none of them a turn
+        // ahead of it.
         {"first turns ahead of a player", 1, milliseconds(20), 12, true, milliseconds(1), milliseconds(500),
-         "s1? s1 s2? s3? s4? s5? s6? s7? s8? s9? s10? s11? s12? p1 s2 s3 s4 s5 s6 s7 s8 s9 s10 s11 s12 "},
+         "s1? s2? s3? s4? s5? s6? s7? s8? s9? s10? s11? s12? p1 s1 s2 s3 s4 s5 s6 s7 s8 s9 s10 s11 s12 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +217,129 @@ TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeWhilePlayersWait)
         EXPECT_EQ(order.readOnce(c.order), c.order);
         pool.stop();
     }
+}
+
+// Players who always wait beside sign-ups who always wait, at every worker
+// count and for every way a sign-up's turns may cost: the sign-ups get at
+// most a quarter of the time, and no less than about that, and never the last worker.
+TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeAtEveryWorkerCount)
+{
+    using Turn = SteppedPool::Turn;
+    using Kind = SteppedPool::Kind;
+    using Next = WorkPool::Next;
+    using ms = std::chrono::milliseconds;
+    const ms claim(100), cheap(1), login(20);
+    struct Pattern {
+        const char* what;
+        WorkPool::Queue firstIn;               // where a sign-up's first turn waits
+        std::vector<std::vector<Turn>> cycle; // the turns of each sign-up, in turn
+    } patterns[] = {
+        {"every sign-up claims", WorkPool::Queue::Back, {{{claim}}}},
+        {"a dropped one and a claim in turn", WorkPool::Queue::Back, {{{cheap}}, {{claim}}}},
+        {"three dropped for each claim", WorkPool::Queue::Back, {{{cheap}}, {{cheap}}, {{cheap}}, {{claim}}}},
+        {"probed after a half-close, then claimed", WorkPool::Queue::Back, {{{cheap, Next::Again}, {claim}}}},
+        {"first turn among the players, then claimed", WorkPool::Queue::Front, {{{cheap, Next::Back}, {claim}}}},
+        {"first turn among the players, probed, then claimed", WorkPool::Queue::Front,
+         {{{cheap, Next::Back}, {cheap, Next::Again}, {claim}}}},
+    };
+    constexpr int kPlayers = 12, kLoginsEach = 120, kSignUps = 40, kSignUpsEach = 12;
+    for (size_t workers : {1u, 2u, 4u, 8u}) {
+        for (const Pattern& p : patterns) {
+            SCOPED_TRACE(std::to_string(workers) + " workers, " + p.what);
+            // Long enough that one claim more or less is a small part of the time.
+            const ms horizon = std::max(ms(2000), ms(8000) / int(workers));
+            SteppedPool pool(workers);
+            ASSERT_TRUE(pool.started());
+            for (int i = 0; i < kLoginsEach; ++i)
+                for (int a = 0; a < kPlayers; ++a)
+                    pool.post(uint32_t(100 + a), Kind::Player, {{login}}, WorkPool::Queue::Front);
+            for (int i = 0; i < kSignUpsEach; ++i)
+                for (int a = 0; a < kSignUps; ++a)
+                    pool.post(uint32_t(1000 + a), Kind::SignUp, p.cycle[size_t(i + a) % p.cycle.size()], p.firstIn);
+            std::chrono::nanoseconds players{}, signUps{};
+            size_t logins = 0;
+            for (const SteppedPool::Ran& r : pool.runUntil(horizon)) {
+                (r.kind == Kind::Player ? players : signUps) += r.to - r.from;
+                logins += r.kind == Kind::Player && r.to - r.from == login;
+            }
+            ASSERT_LT(logins, size_t(kPlayers * kLoginsEach)) << "the players waited till the end";
+            // A quarter, but for the claim that may run ahead of what the
+            // players' time has paid yet (the first, of a cost not known).
+            EXPECT_LE(signUps, players / 3 + claim) << signUps.count() << " ns against " << players.count();
+            EXPECT_GE(signUps, players / 4) << "the sign-ups wait as they should not";
+            EXPECT_LE(pool.maxSignUpsAtOnce(), std::max<size_t>(1, workers - 1));
+        }
+    }
+}
+
+// A player who logs in again as soon as answered, one login at a time as
+// the game does, beside sign-ups waiting in their queue: counted by order,
+// it waits behind no more sign-ups whose clients ended their sending side
+// while they waited (each first probed, then claimed at its next turn) than
+// behind ordinary ones.
+TEST_F(HeldPoolTest, HalfClosingSignUpsGetNoTurnsAheadOfAPlayer)
+{
+    using std::chrono::milliseconds;
+    constexpr int kSignUps = 12, kLogins = 400;
+    const milliseconds login(20), probe(1), claim(100);
+    auto mostBetweenLogins = [&](bool halfClosing) {
+        TempDir dir;
+        Holder holder;
+        Order order;
+        WorkPool pool([&order] { return order.clock.now(); });
+        EXPECT_TRUE(pool.start(1, dir.file("pool.db")));
+        pool.post(1, 1, holder.job());
+        EXPECT_TRUE(holder.holding());
+        uint64_t ticket = 10;
+        for (int i = 1; i <= kSignUps; ++i) {
+            auto probed = std::make_shared<bool>(!halfClosing);
+            pool.post(uint32_t(100 + i), ++ticket, [&order, probed, probe, claim](WorkPool::Call call, PlayerStore*) {
+                if (call != WorkPool::Call::Run)
+                    return WorkPool::Next::Done;
+                std::lock_guard<std::mutex> lock(order.mutex);
+                order.clock.advance(*probed ? claim : probe);
+                order.names += *probed ? "s " : "";
+                const bool again = !*probed;
+                *probed = true;
+                return again ? WorkPool::Next::Again : WorkPool::Next::Done;
+            }, WorkPool::Queue::Back);
+        }
+        // Each login, once run, sends the next.
+        std::function<WorkPool::Job(int)> loginJob = [&](int n) -> WorkPool::Job {
+            return [&, n](WorkPool::Call call, PlayerStore*) {
+                if (call != WorkPool::Call::Run)
+                    return WorkPool::Next::Done;
+                {
+                    std::lock_guard<std::mutex> lock(order.mutex);
+                    order.clock.advance(login);
+                    order.names += "p ";
+                }
+                if (n < kLogins)
+                    pool.post(2, uint64_t(1000 + n), loginJob(n + 1));
+                return WorkPool::Next::Done;
+            };
+        };
+        pool.post(2, 1000, loginJob(1));
+        holder.let();
+        waitUntil("every login and sign-up to be run", [&] {
+            std::lock_guard<std::mutex> lock(order.mutex);
+            return order.names.size() == size_t(2 * (kLogins + kSignUps));
+        });
+        pool.stop();
+        // The most sign-ups answered before a login, since the one before it.
+        size_t most = 0, run = 0;
+        for (char c : order.read()) {
+            if (c == 'p')
+                most = std::max(most, std::exchange(run, 0));
+            run += c == 's';
+        }
+        EXPECT_EQ(run, 0u) << "sign-ups still waited after the last login";
+        EXPECT_EQ(std::count(order.names.begin(), order.names.end(), 's'), kSignUps) << order.names;
+        return most;
+    };
+    const size_t ordinary = mostBetweenLogins(false);
+    EXPECT_LE(ordinary, 1u);
+    EXPECT_LE(mostBetweenLogins(true), ordinary);
 }
 
 TEST_F(HeldPoolTest, OneWorkerIsKeptFromTheSignUps)
