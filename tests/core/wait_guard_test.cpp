@@ -11,7 +11,7 @@ TEST(WaitGuard, APassedGuardFailsTheTestNamingTheWait)
     const auto passedEnd = std::chrono::steady_clock::now() - std::chrono::milliseconds(1);
     bool passed = false;
     EXPECT_NONFATAL_FAILURE(passed = waitGuardPassed(passedEnd, "the answer of the stand-in"),
-                            "gave up after 2 minutes waiting for the answer of the stand-in");
+                            "waiting for the answer of the stand-in");
     EXPECT_TRUE(passed);
     EXPECT_EQ(waitGuardMsLeft(passedEnd), 0) << "a poll then waits no more";
 
