@@ -4,7 +4,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,6 +34,14 @@ inline bool waitGuardPassed(std::chrono::steady_clock::time_point end, const std
     return true;
 }
 
+// Milliseconds from now to the guard's end (never fewer than 0), for a poll()
+// that may wait the rest of the guard.
+inline int waitGuardMsLeft(std::chrono::steady_clock::time_point end)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
+}
+
 // Polls pred until it holds (true), or until the guard passes: then the test
 // fails naming `what`, and the result is false, for an ASSERT to stop on.
 template <class Pred>
@@ -41,4 +54,43 @@ bool waitUntil(const std::string& what, Pred pred, std::chrono::microseconds pol
         std::this_thread::sleep_for(poll);
     }
     return true;
+}
+
+// Runs step until done holds, for a loop whose step does the waiting itself
+// (a frame of the game, a poll of a socket): true once done holds; false,
+// failed naming `what`, past the guard.
+template <class Done, class Step>
+bool stepUntil(const std::string& what, Done done, Step step)
+{
+    const auto end = waitGuardEnd();
+    while (!done()) {
+        if (waitGuardPassed(end, what))
+            return false;
+        step();
+    }
+    return true;
+}
+
+// The same for a condition another thread makes true and tells through cv,
+// lock held: true once pred holds; false, failed naming `what`, past the guard.
+template <class Pred>
+bool waitNotified(const std::string& what, std::condition_variable& cv, std::unique_lock<std::mutex>& lock, Pred pred)
+{
+    const auto end = waitGuardEnd();
+    if (cv.wait_until(lock, end, pred))
+        return true;
+    waitGuardPassed(end, what);
+    return false;
+}
+
+// Waits until the child process pid has ended, its status in status: true.
+// Past the guard the test fails naming what, and the child (with its process
+// group, when it leads one) is killed and reaped: false.
+inline bool waitForChild(pid_t pid, int& status, const std::string& what, bool group = false)
+{
+    if (waitUntil(what, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::milliseconds(10)))
+        return true;
+    kill(group ? -pid : pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
 }

@@ -3,6 +3,9 @@
 // (a message box, or a game started in a process of its own), read its
 // pixels back, close it as a window manager's close button does.
 #pragma once
+// Before Xlib, whose short macro names the test framework's headers would meet.
+#include "wait_guard.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,10 +18,10 @@
 #include <string>
 #include <vector>
 
-// How long a test waits for another program's window: far beyond any start
-// of a box or of the game on a busy machine, only so that a test whose
-// window never comes ends, saying so, rather than hang.
-constexpr int kWindowWaitMs = 120000;
+// How long a test waits for another program's window: the guard of the
+// tests' waits, so that a test whose window never comes ends, saying so,
+// rather than hang.
+constexpr int kWindowWaitMs = int(std::chrono::milliseconds(kWaitGuard).count());
 
 class XWindows {
 public:

@@ -3,6 +3,7 @@
 // as such, and collects what went wrong.
 #pragma once
 #include "tests/alloc_failure/failing_allocator.h"
+#include "tests/wait_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ struct ChildRun {
 // In a child process: prepare(), then op() with the n-th allocation (and in
 // NthOnward mode every later one) failing, then check(result) with memory back;
 // check returns a problem description or an empty string. A child that hangs
-// is ended after a minute, so a deadlock shows as SIGALRM.
+// is ended at the guard of the tests' waits, so a deadlock shows as SIGALRM.
 template <class Prepare, class Op, class Check>
 ChildRun runFailing(size_t n, FailingAllocator::Mode mode, Prepare prepare, Op op, Check check)
 {
@@ -54,7 +55,7 @@ ChildRun runFailing(size_t n, FailingAllocator::Mode mode, Prepare prepare, Op o
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
             dup2(quiet, STDERR_FILENO);
-            alarm(60);
+            alarm(unsigned(std::chrono::seconds(kWaitGuard).count()));
             prepare();
             Report report{};
             FailingAllocator::arm(n, mode);

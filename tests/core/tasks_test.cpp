@@ -2,6 +2,7 @@
 // the quit flag, and joining the workers.
 #include "engine/core/app.h"
 #include "engine/platform/clock.h"
+#include "tests/wait_guard.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,21 +26,6 @@ bool countForever(int32_t slot)
     g_seenSlot[slot] = true;
     ++g_calls;
     return true;
-}
-
-// Waits until done() holds, however long a loaded machine takes to start the
-// threads and call them; ctest's time-out ends a wait that never would.
-template <typename Done>
-bool waitUntil(Done done)
-{
-    while (!done())
-        Platform::sleepMs(1);
-    return true;
-}
-
-bool waitForCalls(int n)
-{
-    return waitUntil([n] { return g_calls >= n; });
 }
 
 class Tasks : public ::testing::Test {
@@ -70,15 +56,17 @@ TEST_F(Tasks, SixteenSlotsThenRefused)
     // Each task is given its own slot: every one is called with it. (A count
     // of calls would not do: the first threads may call many times before the
     // last one starts.)
-    waitUntil([] {
+    const bool allSeen = waitUntil("every task to be called with its slot", [] {
         for (const auto& seen : g_seenSlot) {
             if (!seen)
                 return false;
         }
         return true;
     });
-    for (int i = 0; i < 16; ++i)
-        EXPECT_TRUE(g_seenSlot[i]) << i;
+    if (!allSeen) {
+        for (int i = 0; i < 16; ++i)
+            EXPECT_TRUE(g_seenSlot[i]) << "slot " << i << " never called";
+    }
 }
 
 TEST_F(Tasks, TaskThatStopsRunsOnceAndFreesItsSlot)
@@ -88,7 +76,7 @@ TEST_F(Tasks, TaskThatStopsRunsOnceAndFreesItsSlot)
         ASSERT_EQ(App::startTask(countForever), i);
     // Slot 0 is the only one that can come free: about 50 ms after its one call.
     int32_t slot = -1;
-    waitUntil([&slot] { return (slot = App::startTask(countOnce)) != -1; });
+    ASSERT_TRUE(waitUntil("a slot to come free", [&slot] { return (slot = App::startTask(countOnce)) != -1; }));
     EXPECT_EQ(slot, 0);
     EXPECT_EQ(g_onceCalls, 1);
 }
@@ -104,7 +92,7 @@ TEST_F(Tasks, JoinWaitsForTasksThatStop)
 TEST_F(Tasks, QuitStopsTasksAndNoneRunsAfterTheJoin)
 {
     ASSERT_EQ(App::startTask(countForever), 0);
-    ASSERT_TRUE(waitForCalls(1));
+    ASSERT_TRUE(waitUntil("the task's first call", [] { return g_calls >= 1; }));
     App::quit();
     App::joinTasks();
     int calls = g_calls;

@@ -189,7 +189,7 @@ TEST(HttpRequest, GetHeadBytesAndWholeAnswer)
                              "X-Extra: 1\r\n\r\n";
     OneShotServer server(kAnswer, head.size(), true);
     std::string response;
-    EXPECT_TRUE(HttpClient::request(server.url("/x?y=1"), response, "X-Extra: 1\r\n", "", 0));
+    EXPECT_TRUE(loopback::httpRequest(server.url("/x?y=1"), response, "X-Extra: 1\r\n"));
     EXPECT_EQ(response, kAnswer);
     EXPECT_EQ(server.request(), head);
 }
@@ -202,7 +202,7 @@ TEST(HttpRequest, PostHeadBytes)
                              "Content-Length: 27\r\n\r\n";
     OneShotServer server(kAnswer, head.size() + body.size(), true);
     std::string response;
-    EXPECT_TRUE(HttpClient::request(server.url(""), response, "", body, 3000));
+    EXPECT_TRUE(loopback::httpRequest(server.url(""), response, "", body));
     EXPECT_EQ(response, kAnswer);
     EXPECT_EQ(server.request(), head + body);
 }
@@ -225,13 +225,15 @@ TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
         done = true;
     });
     // Once the whole request has arrived the client is in its reading loop.
+    // (A failed wait goes on, so that the clock ends the client below.)
     std::string request, data;
     loopback::acceptInto(server, 1);
-    while (request.find("\r\n\r\n") == std::string::npos) {
+    const auto requestEnd = waitGuardEnd();
+    while (request.find("\r\n\r\n") == std::string::npos &&
+           !waitGuardPassed(requestEnd, "the client's whole request")) {
         if (server.poll(&data) == 1)
             request += data;
     }
-    EXPECT_NE(request.find("\r\n\r\n"), std::string::npos);
     const std::string status = "HTTP/1.1 200 OK\r\n";
     EXPECT_TRUE(server.sendTo(status, 1));
     // About a second of real time, far more than the client needs to note the
@@ -247,9 +249,9 @@ TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
     EXPECT_FALSE(done);
 
     Platform::advanceDrivenClock(1000);
-    while (!done)
+    const auto doneEnd = waitGuardEnd();
+    while (!done && !waitGuardPassed(doneEnd, "the client to hang up at its time-out"))
         server.poll(&data);
-    EXPECT_TRUE(done);
     Platform::advanceDrivenClock(3600 * 1000000LL); // whatever went wrong, the client ends
     client.join();
     Platform::driveClock(false);
@@ -268,7 +270,7 @@ TEST(HttpRequest, OnlyTheServersOrderlyEndEndsAnUndelimitedBody)
         SCOPED_TRACE(orderly ? "close" : "reset");
         MisbehavingServer server(cut, end);
         std::string response;
-        const bool ended = HttpClient::request("http://" + server.address() + "/", response, "", "", 0);
+        const bool ended = loopback::httpRequest("http://" + server.address() + "/", response);
         EXPECT_EQ(ended, orderly);
         EXPECT_EQ(response, cut);
         int status = -1;
@@ -284,7 +286,7 @@ TEST(HttpRequest, OversizedAnswerIsCutAndFails)
 {
     OneShotServer server(std::string(HttpClient::kMaxResponseBytes + 1000, 'z'), 1, true);
     std::string response;
-    EXPECT_FALSE(HttpClient::request(server.url("/"), response, "", "", 0));
+    EXPECT_FALSE(loopback::httpRequest(server.url("/"), response));
     EXPECT_EQ(response.size(), HttpClient::kMaxResponseBytes);
 }
 

@@ -155,7 +155,8 @@ TEST_F(TcpClientTest, SendingToAResetPeerFailsWithoutKillingTheProcess)
     ASSERT_TRUE(client.send("unread"));
     server.closeClient(1); // unread data: the peer resets
     bool failed = false;
-    while (!failed)
+    const auto end = waitGuardEnd();
+    while (!failed && !waitGuardPassed(end, "a send to fail once the peer has reset"))
         failed = !client.send("more");
     EXPECT_TRUE(failed);
     EXPECT_FALSE(client.isOpen());

@@ -41,7 +41,8 @@ TEST_F(TcpServerTest, AcceptsIntoIdOneAndReturnsZero)
     TcpClient client;
     ASSERT_TRUE(client.connect(loopback::address(server).c_str()));
     int polled = -1;
-    while (!server.isClientConnected(1))
+    const auto end = waitGuardEnd();
+    while (!server.isClientConnected(1) && !waitGuardPassed(end, "the server to accept the client"))
         polled = server.poll();
     EXPECT_EQ(polled, 0);
     EXPECT_TRUE(server.isClientConnected(1));
@@ -71,7 +72,8 @@ TEST_F(TcpServerTest, ThirtyThirdConnectionIsClosedAtOnce)
     }
     TcpClient extra;
     ASSERT_TRUE(extra.connect(loopback::address(server).c_str()));
-    while (extra.isOpen()) {
+    const auto end = waitGuardEnd();
+    while (extra.isOpen() && !waitGuardPassed(end, "the server to close the connection past its limit")) {
         server.poll();
         extra.receive();
     }
@@ -86,7 +88,8 @@ TEST_F(TcpServerTest, DisconnectFreesTheId)
     ASSERT_TRUE(loopback::connect(server, a, 1));
     ASSERT_TRUE(loopback::connect(server, b, 2));
     a.close();
-    while (server.isClientConnected(1))
+    const auto end = waitGuardEnd();
+    while (server.isClientConnected(1) && !waitGuardPassed(end, "the server to see the client leave"))
         EXPECT_EQ(server.poll(), 0);
     EXPECT_FALSE(server.isClientConnected(1));
     TcpClient c;
@@ -141,7 +144,8 @@ TEST_F(TcpServerTest, TwoHundredClientsInTurn)
         ASSERT_TRUE(server.sendTo(data, 1));
         ASSERT_EQ(loopback::receiveBytes(client, message.size()), message);
         client.close();
-        while (server.isClientConnected(1))
+        const auto end = waitGuardEnd();
+        while (server.isClientConnected(1) && !waitGuardPassed(end, "the server to see the client leave"))
             server.poll();
         ASSERT_FALSE(server.isClientConnected(1)) << n;
     }

@@ -168,7 +168,7 @@ protected:
         const std::string dated = servicePayload(".." + std::string(kDate) + "..");
         auto downloadFromTheMenu = [this](const std::string& host) {
             ctx->serviceHost = host;
-            runToEnd([&](bool first) { return Game::downloadSave(*ctx, first); });
+            runToEnd("the download to end", [&](bool first) { return Game::downloadSave(*ctx, first); });
         };
         return {
             {"discovery", "<server>svc.example:81</server>", HttpClient::kMaxResponseBytes, true, true, false,
@@ -190,15 +190,16 @@ protected:
              [this](const std::string& host) {
                  ctx->serviceHost = host;
                  Game::rankingScreen(*ctx, false, true);
-                 while (Game::rankingState().requestState != 0)
-                     Game::rankingScreen(*ctx, false, false);
+                 stepUntil(
+                     "the ranking's request to end", [] { return Game::rankingState().requestState == 0; },
+                     [this] { Game::rankingScreen(*ctx, false, false); });
              },
              [this] { return lastTableText(); }, "{rank.page.begin}1{rank.page.middle}1{rank.page.end}",
              "{net.connectError}"},
             {"upload", "-=[ok:" + dated + "]=-", Game::kMaxAnswerBytes, false, false, false,
              [this](const std::string& host) {
                  ctx->serviceHost = host;
-                 runToEnd([&](bool first) { return Game::uploadSave(*ctx, first); });
+                 runToEnd("the upload to end", [&](bool first) { return Game::uploadSave(*ctx, first); });
              },
              [this] { return boxAndDate(); }, "{netSet.ok} | " + std::string(kDate),
              "{netSet.noService} | " + std::string(kOldDate)},

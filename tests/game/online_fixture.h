@@ -8,6 +8,7 @@
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
 #include "engine/platform/fake/dialogs.h"
+#include "exchange_steps.h"
 #include "game/context.h"
 #include "game/game_key.h"
 #include "game/keys.h"
@@ -150,15 +151,6 @@ protected:
                 out.push_back(r);
         }
         return out;
-    }
-    // Runs an exchange step to its end: first call, then one call a frame.
-    template <typename Step>
-    void runToEnd(Step step)
-    {
-        bool running = step(true);
-        while (running)
-            running = step(false);
-        EXPECT_FALSE(running);
     }
     // The head the game writes in front of a body of n bytes.
     std::string head(size_t n)

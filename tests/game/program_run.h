@@ -2,6 +2,8 @@
 // process (and process group) of its own, with what it writes to stderr and
 // the status it ends with.
 #pragma once
+#include "tests/wait_guard.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -71,10 +73,10 @@ inline RunningProgram launch(const std::string& program, const std::string& fold
     return running;
 }
 
-// How long a program may run before it is taken for hung: far beyond any
-// start and end of the game on a busy machine, only so that a program that
-// would never end is killed with its group rather than outlive its test.
-constexpr int kHangSeconds = 120;
+// How long a program may run before it is taken for hung: the guard of the
+// tests' waits, so that a program that would never end is killed with its
+// group rather than outlive its test.
+constexpr int kHangSeconds = int(std::chrono::seconds(kWaitGuard).count());
 
 // Waits until the program ends, at most `seconds` after its start; a program
 // still running then is killed with its whole group.

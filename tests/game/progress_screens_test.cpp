@@ -173,8 +173,9 @@ TEST_F(ProgressScreens, HelpCursorStepsThroughTheFourFeaturesAndWraps)
         return Game::selectedFeature();
     };
     // Back to feature 1 from wherever an earlier test left it.
-    while (Game::selectedFeature() != 1)
+    for (int i = 0; i < 4 && Game::selectedFeature() != 1; ++i)
         help({GameKey::Right});
+    ASSERT_EQ(Game::selectedFeature(), 1u);
     EXPECT_EQ(help({GameKey::Left}), 4u);
     EXPECT_EQ(help({GameKey::Right}), 1u);
     EXPECT_EQ(help({GameKey::Right}), 2u);

@@ -112,9 +112,9 @@ protected:
     // Frames until the request has been answered.
     void settle()
     {
-        while (Game::rankingState().requestState != 0)
-            frame();
-        EXPECT_EQ(Game::rankingState().requestState, 0);
+        stepUntil(
+            "the ranking's request to end", [] { return Game::rankingState().requestState == 0; },
+            [this] { frame(); });
     }
     std::string lastBody()
     {
@@ -269,8 +269,8 @@ TEST_F(RankingTest, WhatCameBeforeBackIsNoAnswer)
     ServiceServer slow([&](const std::string&) { return Reply{cut, false}; });
     ctx->serviceHost = slow.address();
     frame({GameKey::Start});
-    while (s.answer.size() < cut.size())
-        frame();
+    stepUntil(
+        "the cut answer to come", [&] { return s.answer.size() >= cut.size(); }, [this] { frame(); });
     ASSERT_EQ(s.answer, cut);
     EXPECT_TRUE(frame({GameKey::Back}));
     EXPECT_FALSE(frame({}, true));
@@ -317,10 +317,8 @@ TEST_F(RankingTest, ExchangeWithoutTheScreen)
 {
     answerTable(tableText(3, 3, 1, "3"));
     std::string status = "old";
-    bool running = Game::requestRanking(*ctx, true, status, false, 21);
-    while (running)
-        running = Game::requestRanking(*ctx, false, status, false, 21);
-    EXPECT_FALSE(running);
+    ASSERT_TRUE(runToEnd("the ranking to come",
+                         [&](bool first) { return Game::requestRanking(*ctx, first, status, false, 21); }));
     EXPECT_EQ(status, tableText(3, 3, 1, "3"));
     EXPECT_EQ(lastBody(), "do=tmService&mode=rank&from=21&mini=true");
 }

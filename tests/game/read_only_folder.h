@@ -2,7 +2,11 @@
 // is read-only, as a player meets a game in a folder of the system, whether
 // the tests run as root or not.
 #pragma once
+#include "tests/wait_guard.h"
+
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,13 +53,28 @@ inline ChildRun runWithoutWriteAccess(const std::string& folder, const std::func
         _exit(status);
     }
     close(out[1]);
+    // What it prints until it ends; one that has not ended by the guard is
+    // killed, and the test fails by name.
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    const auto end = waitGuardEnd();
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, waitGuardMsLeft(end)) <= 0) {
+            if (waitGuardPassed(end, "the child without write access to end")) {
+                if (pid > 0)
+                    kill(pid, SIGKILL);
+                break;
+            }
+            continue;
+        }
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         run.printed.append(buffer, size_t(n));
+    }
     close(out[0]);
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    if (pid > 0 && waitForChild(pid, status, "the child without write access to end") && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     fs::permissions(folder, fs::perms::owner_all);
     return run;

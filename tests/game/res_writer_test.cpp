@@ -80,7 +80,8 @@ protected:
             _exit(exitWith(status));
         }
         int wstatus = 0;
-        if (child < 0 || waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus))
+        if (child < 0 || !waitForChild(child, wstatus, "the game's main in a process of its own to end") ||
+            !WIFEXITED(wstatus))
             return -1;
         return WEXITSTATUS(wstatus);
     }
@@ -338,7 +339,7 @@ TEST_F(ResWriterTest, ProgramWritesAPackOnADesktopWithoutTouchingIt)
                              {"ASAN_OPTIONS", ""},
                              {"LSAN_OPTIONS", ""},
                              {"UBSAN_OPTIONS", ""}},
-                            20, {"/resWriter", "-f=p.bin", "-a=list.txt"});
+                            GameTest::kHangSeconds, {"/resWriter", "-f=p.bin", "-a=list.txt"});
         ASSERT_TRUE(run.ended) << "still running after " << run.seconds << " s";
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(run.errors, "");

@@ -36,15 +36,17 @@ protected:
         OnlineFixture::TearDown();
     }
 
-    void upload() { runToEnd([&](bool first) { return Game::uploadSave(*ctx, first); }); }
-    void download() { runToEnd([&](bool first) { return Game::downloadSave(*ctx, first); }); }
+    void upload() { runToEnd("the upload to end", [&](bool first) { return Game::uploadSave(*ctx, first); }); }
+    void download() { runToEnd("the download to end", [&](bool first) { return Game::downloadSave(*ctx, first); }); }
     // The download as the menu starts it, frame by frame through the screen
     // machine, until the game has left the download screen.
     void downloadFromTheMenu()
     {
         ctx->screen = GameScreen::DownloadEnter;
-        while (ctx->screen == GameScreen::DownloadEnter || ctx->screen == GameScreen::Download)
-            step();
+        stepUntil(
+            "the game to leave the download screen",
+            [this] { return ctx->screen != GameScreen::DownloadEnter && ctx->screen != GameScreen::Download; },
+            [this] { step(); });
     }
     std::string lastBox() { return Platform::scriptedView().boxText; }
     std::string saveDate() { return std::string(ctx->gameState.saveDate, 14); }
@@ -195,7 +197,7 @@ TEST_F(SaveTransferTest, DownloadOfNoStoredSaveNeverDropsProgress)
         ctx->screen = GameScreen::Download;
         answer("get", framed("empty:" + servicePayload("..20261212103000..")));
         if (c.firstRun)
-            runToEnd([&](bool first) { return Game::downloadFirstSave(*ctx, first); });
+            runToEnd("the first download to end", [&](bool first) { return Game::downloadFirstSave(*ctx, first); });
         else
             download();
         EXPECT_STREQ(ctx->gameState.nickname, "Alice");

@@ -3,11 +3,11 @@
 // and answers each through the test's handler.
 #pragma once
 #include "engine/data/tcp_server.h"
+#include "tests/wait_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -50,12 +50,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
     }
-    // Waits until n requests have come (ctest's time-out ends a wait that never would).
+    // Waits until n requests have come; false, failed by name, past the guard.
     bool waitForRequests(size_t n)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        arrived_.wait(lock, [&] { return requests_.size() >= n; });
-        return true;
+        return waitNotified("the stand-in service to take " + std::to_string(n) + " requests", arrived_, lock,
+                            [&] { return requests_.size() >= n; });
     }
     // Closes every connection still open (a server that answered and kept it).
     void closeOpen() { closeAll_ = true; }

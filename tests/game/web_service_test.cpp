@@ -255,13 +255,13 @@ TEST_F(WebServiceTest, AnswerTakesOneChunkPastTheLimitThenCloses)
     EXPECT_EQ(answer, "");
     ASSERT_TRUE(Game::sendServiceRequest(*ctx, client, "do=x"));
     answer.assign(Game::kMaxAnswerBytes, 'x');
-    while (answer.size() == Game::kMaxAnswerBytes)
-        Game::receiveServiceAnswer(client, answer);
+    const auto receive = [&] { Game::receiveServiceAnswer(client, answer); };
+    ASSERT_TRUE(stepUntil(
+        "a chunk past the limit", [&] { return answer.size() != Game::kMaxAnswerBytes; }, receive));
     EXPECT_EQ(answer.size(), Game::kMaxAnswerBytes + 256);
     EXPECT_TRUE(client.isOpen());
-    while (client.isOpen())
-        Game::receiveServiceAnswer(client, answer);
-    EXPECT_FALSE(client.isOpen());
+    ASSERT_TRUE(stepUntil(
+        "the client to close past the limit", [&] { return !client.isOpen(); }, receive));
     EXPECT_EQ(answer.size(), Game::kMaxAnswerBytes + 256);
     server.closeOpen();
 }

@@ -4,9 +4,9 @@
 // from one address, nor than a few hundred in all: past those, like lines
 // are folded into one with a count, across addresses when many send.
 #include "account_fixture.h"
-#include "engine/data/http_client.h"
 #include "service/access_log.h"
 #include "stderr_capture.h"
+#include "tests/data/loopback.h"
 
 #include <atomic>
 #include <functional>
@@ -23,7 +23,7 @@ TEST_F(ServiceTest, EachRequestLeavesOneAccessLineAndNoSecret)
     const std::string wrongKey = GameSide::requestKey("Ivy", "guess-pw");
     StderrCapture capture;
     std::string response;
-    HttpClient::request(host_ + "/?do=tmService&mode=msg&lng=en", response, "", "", 0);
+    loopback::httpRequest(host_ + "/?do=tmService&mode=msg&lng=en", response);
     EXPECT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
     EXPECT_EQ(statusOf(upload), "ok");
     EXPECT_EQ(statusOf("do=tmService&mode=get&key=" + wrongKey), "keyError");
@@ -167,13 +167,13 @@ size_t requestsIn(const std::vector<Line>& lines)
 
 // Whether the log comes to hold this many requests while the service runs:
 // the folded lines of a second are written by the service's own thread once
-// it sees the second has ended, however long the machine makes that take
-// (ctest's time-out ends a wait for lines that never come).
+// it sees the second has ended, however long the machine makes that take;
+// false, failed by name, past the guard.
 bool loggedWhileRunning(const StderrCapture& capture, size_t requests)
 {
-    while (requestsIn(parsedLines(capture.sofar())) < requests)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return true;
+    return waitUntil(
+        "the log to hold " + std::to_string(requests) + " requests",
+        [&] { return requestsIn(parsedLines(capture.sofar())) >= requests; }, std::chrono::milliseconds(20));
 }
 
 // Sends the requests of each of many addresses (one connection each, from

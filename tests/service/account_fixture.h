@@ -33,7 +33,7 @@ struct AtOnce {
     {
         std::vector<std::string> statuses;
         for (auto& connection : connections)
-            statuses.push_back(GameSide::statusIn(connection->readAll()));
+            statuses.push_back(GameSide::statusIn(connection->readAll("the answer to a request sent at once")));
         return statuses;
     }
 };

@@ -47,7 +47,8 @@ TEST_F(AttackTurnsTest, AFloodCostsItsOwnAddressesNotAPlayers)
             ++holder.saveId;
         }
         // Each held by a worker, waiting to write.
-        waitUntil([](const ServiceServer::Counts& c) { return c.accountJobsRunning == 2; });
+        ASSERT_TRUE(waitForCounts("both uploads to hold a worker",
+                                  [](const ServiceServer::Counts& c) { return c.accountJobsRunning == 2; }));
         const uint64_t readBefore = requestsRead();
         for (uint32_t a = 0; a < kFloodAddresses; ++a)
             for (uint32_t i = 0; i < kPerAddress; ++i)
@@ -68,9 +69,9 @@ TEST_F(AttackTurnsTest, AFloodCostsItsOwnAddressesNotAPlayers)
                                                                                      "pw"))),
                              "empty", false});
         // All in, waiting for the held workers.
-        waitForRequests(readBefore + (crowd.size() - holders.size()));
+        ASSERT_TRUE(waitForRequests(readBefore + (crowd.size() - holders.size())));
         lock.release();
-        crowd.readAll();
+        ASSERT_TRUE(crowd.readAll());
 
         // The flood's answers with its work done, before each of the others'.
         auto servedBefore = [&](size_t member) {

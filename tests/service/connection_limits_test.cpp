@@ -18,13 +18,6 @@ namespace {
 
 using Connections = std::vector<std::unique_ptr<Loopback::Connection>>;
 
-// Whether the service closes the connection within a few seconds (it does so
-// within a tenth of a second of its deadline; nothing else is sent to it).
-bool closedByService(Loopback::Connection& connection)
-{
-    return connection.readAll().empty() && connection.closedByPeer();
-}
-
 TEST_F(DrivenServiceTest, IdleConnectionsOfOneAddressDoNotShutOthersOut)
 {
     // Two hundred idle connections from one address: it holds its sixteen,
@@ -62,7 +55,7 @@ TEST_F(DrivenServiceTest, RequestDribbledAByteAtATimeIsCutAtItsTime)
     EXPECT_TRUE(slow.quiet()) << "cut before its time";
     clock_.advance(std::chrono::milliseconds(200));
     EXPECT_TRUE(slow.send(request.substr(sent++, 1)));
-    EXPECT_TRUE(closedByService(slow));
+    EXPECT_TRUE(slow.closedUnanswered());
     EXPECT_LT(sent, request.find("\r\n\r\n"));
     EXPECT_NE(statusOf("do=tmService&mode=rank&from=1"), "(unparsed)");
 }
@@ -85,7 +78,7 @@ TEST_F(DrivenServiceTest, AtTheConnectionLimitTheOldestUnfinishedConnectionMakes
     };
     EXPECT_EQ(answered("127.0.0.20"), "answered");
     // The oldest made room; the others still stand.
-    EXPECT_TRUE(closedByService(*idle[0]));
+    EXPECT_TRUE(idle[0]->closedUnanswered());
     for (size_t i = 1; i < idle.size(); ++i)
         EXPECT_TRUE(idle[i]->quiet()) << i;
     // And so on, one at a time (the second, if the first player's connection still counted).
@@ -119,7 +112,7 @@ TEST_F(DrivenServiceTest, UnfinishedRequestsAreCutAtTheirDeadlines)
         clock_.advance(step.at - now);
         now = step.at;
         if (step.cut != nullptr) {
-            EXPECT_TRUE(closedByService(*step.cut)) << step.at.count() << " ms";
+            EXPECT_TRUE(step.cut->closedUnanswered()) << step.at.count() << " ms";
         }
         // Whole requests are answered meanwhile.
         EXPECT_EQ(Loopback::exchange("127.0.0.2", port_, request).rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
@@ -142,11 +135,11 @@ TEST_F(DrivenServiceTest, AtTheConnectionLimitAWaitingRequestOfTheBusiestAddress
         flood.send("127.0.0." + std::to_string(11 + i / 16), GameSide::post(host_, GameSide::uploadBody(player)), true);
     }
     // Their requests are in before the player comes.
-    waitForRequests(readBefore + kConnections);
+    ASSERT_TRUE(waitForRequests(readBefore + kConnections));
     std::string answer = Loopback::exchange("127.0.0.2", port_, GameSide::post(host_, "do=tmService&mode=rank&from=1"));
     EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
     lock.release();
-    flood.readAll();
+    ASSERT_TRUE(flood.readAll());
     // What made room was answered "try again later", its work not done;
     // every other sign-up went through, its "ok" whole.
     stop();
@@ -187,8 +180,9 @@ TEST(ServiceProgramTest, OutOfDescriptorsTheLogStaysShortAndTheServiceComesBack)
                                                                   service.port(), true));
         // The descriptors have run out once the log says so; then a second
         // more in which the service keeps failing to take the rest.
-        while (linesSaying("cannot accept") == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(waitUntil(
+            "the log to say the service cannot accept", [&] { return linesSaying("cannot accept") > 0; },
+            std::chrono::milliseconds(10)));
         std::this_thread::sleep_for(std::chrono::seconds(1));
         const size_t lines = linesSaying("cannot accept");
         // The library's lines of a second and their folded line, for each
@@ -196,7 +190,7 @@ TEST(ServiceProgramTest, OutOfDescriptorsTheLogStaysShortAndTheServiceComesBack)
         const auto seconds = std::chrono::ceil<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
         EXPECT_LE(lines, (AccessLog::kLibraryLinesPerSecond + 1) * size_t(seconds + 1));
         idle.clear();
-        // Taken again once descriptors are free: the connection waits for them, however long it takes.
+        // Taken again once descriptors are free: the exchange waits for them, up to the guard.
         const std::string ranking = GameSide::post(service.host(), "do=tmService&mode=rank&from=1");
         std::string answer = Loopback::exchange("127.0.0.30", service.port(), ranking);
         EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;

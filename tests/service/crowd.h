@@ -32,11 +32,15 @@ public:
     void halfClose(size_t i) { members_[i].connection->halfClose(); }
 
     // Reads every member until done(crowd) holds; false when every connection
-    // has closed without it. No deadline of its own (see Loopback::Connection::readAll).
+    // has closed without it, or when the guard of the tests' waits passed
+    // first (the test then fails, naming what).
     template <typename Done>
-    bool readUntil(Done done)
+    bool readUntil(Done done, const std::string& what = "the crowd's answers")
     {
+        const auto end = waitGuardEnd();
         while (!done(*this)) {
+            if (waitGuardPassed(end, what))
+                return false;
             std::vector<pollfd> open;
             std::vector<size_t> which;
             for (size_t i = 0; i < members_.size(); ++i)
@@ -46,7 +50,7 @@ public:
                 }
             if (open.empty())
                 return done(*this);
-            if (::poll(open.data(), open.size(), -1) <= 0)
+            if (::poll(open.data(), open.size(), waitGuardMsLeft(end)) <= 0)
                 continue;
             for (size_t k = 0; k < open.size(); ++k)
                 if (open[k].revents != 0)
@@ -61,10 +65,11 @@ public:
             if (!members_[i].closed)
                 take(i);
     }
-    // Reads until every member's connection is closed.
-    void readAll()
+    // Reads until every member's connection is closed; false past the guard.
+    bool readAll()
     {
-        readUntil([](const Crowd& c) { return c.allClosed(); });
+        return readUntil([](const Crowd& c) { return c.allClosed(); },
+                         "the service to close every connection of the crowd");
     }
 
     size_t size() const { return members_.size(); }

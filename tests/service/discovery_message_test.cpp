@@ -1,7 +1,7 @@
 // The two plain GETs of the game: the discovery of the service host and the
 // server message in the player's language.
-#include "engine/data/http_client.h"
 #include "service_fixture.h"
+#include "tests/data/loopback.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string discoveredHost(const std::string& response)
 TEST_F(ServiceTest, DiscoveryNamesTheHostTheGameThenTalksTo)
 {
     std::string response;
-    HttpClient::request(host_ + "/server.php", response, "", "", 0);
+    loopback::httpRequest(host_ + "/server.php", response);
     std::string host = discoveredHost(response);
     EXPECT_EQ(host, host_);
     EXPECT_EQ(response.rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
@@ -43,7 +43,7 @@ protected:
 TEST_F(AnnouncedHostTest, DiscoveryAnnouncesTheConfiguredHost)
 {
     std::string response;
-    HttpClient::request(host_ + "/server.php", response, "", "", 0);
+    loopback::httpRequest(host_ + "/server.php", response);
     EXPECT_EQ(discoveredHost(response), "games.example.org:8081");
 }
 
@@ -70,7 +70,7 @@ TEST_F(MessageTest, MessageComesInThePlayersLanguageElseInEnglish)
     };
     for (const Case& c : cases) {
         std::string response, status, payload;
-        HttpClient::request(host_ + "/?do=tmService&mode=msg" + c.query, response, "", "", 0);
+        loopback::httpRequest(host_ + "/?do=tmService&mode=msg" + c.query, response);
         // The game keeps the status and decodes it; there is no payload.
         ASSERT_TRUE(GameSide::parseAnswer(response, status, payload)) << c.query;
         EXPECT_EQ(status.find(':'), std::string::npos);

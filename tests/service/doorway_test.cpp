@@ -26,11 +26,12 @@ public:
         ready_.notify_all();
         return true;
     }
-    // The next connection handed over, once it comes.
+    // The next connection handed over, once it comes; -1 past the guard.
     int next()
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return !fds_.empty(); });
+        if (!waitNotified("the doorway to hand a connection over", ready_, lock, [&] { return !fds_.empty(); }))
+            return -1;
         int fd = fds_.front();
         fds_.pop_front();
         return fd;
@@ -41,11 +42,6 @@ private:
     std::condition_variable ready_;
     std::deque<int> fds_;
 };
-
-bool closedByDoorway(Loopback::Connection& connection)
-{
-    return connection.readAll().empty() && connection.closedByPeer();
-}
 
 class DoorwayTest : public ::testing::Test {
 protected:
@@ -94,11 +90,12 @@ protected:
     {
         return std::make_unique<Loopback::Connection>(source, doorway_->port(), true);
     }
-    // The requests taken back so far, once there are at least n.
+    // The requests taken back so far, once there are at least n (fewer past the guard).
     std::vector<std::pair<uint32_t, uint64_t>> takenBack(size_t n)
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        asked_.wait(lock, [&] { return takenBack_.size() >= n; });
+        waitNotified("the doorway to ask for " + std::to_string(n) + " requests back", asked_, lock,
+                     [&] { return takenBack_.size() >= n; });
         return takenBack_;
     }
 
@@ -123,9 +120,9 @@ TEST_F(DoorwayTest, ARequestBeingAnsweredIsNeverClosedToMakeRoom)
     auto second = idle("127.0.0.4");
     // Newcomers at the limit: what has sent nothing makes room, oldest first.
     auto third = idle("127.0.0.5");
-    EXPECT_TRUE(closedByDoorway(*first));
+    EXPECT_TRUE(first->closedUnanswered());
     auto fourth = idle("127.0.0.6");
-    EXPECT_TRUE(closedByDoorway(*second));
+    EXPECT_TRUE(second->closedUnanswered());
     EXPECT_TRUE(answering->quiet());
     EXPECT_TRUE(third->quiet());
     EXPECT_TRUE(takenBack(0).empty());
@@ -151,7 +148,7 @@ TEST_F(DoorwayTest, AtTheLimitTheBusiestAddressGivesUpARequestWaitingForAWorker)
     // An address holding no more than another does not make it give one up:
     // at the limit again, the newcomer that has sent nothing goes.
     auto another = idle("127.0.0.5");
-    EXPECT_TRUE(closedByDoorway(*newcomer));
+    EXPECT_TRUE(newcomer->closedUnanswered());
     EXPECT_EQ(takenBack(2).size(), 2u);
 }
 

@@ -69,12 +69,12 @@ TEST_F(ServiceTest, WorkDoneIsAnsweredWholeWhateverTheFraming)
         }
     // Every connection's first request is in (a pipelined one's second is
     // read once the first is answered).
-    waitForRequests(readBefore + crowd.size());
+    ASSERT_TRUE(waitForRequests(readBefore + crowd.size()));
     for (size_t i = 0; i < crowd.size(); ++i)
         if (framingOf[i]->end == End::WhileWaiting)
             crowd.halfClose(i);
     lock.release();
-    crowd.readAll();
+    ASSERT_TRUE(crowd.readAll());
     stop(); // every piece of work is done or dropped
 
     PlayerStore store;
@@ -106,7 +106,7 @@ TEST_F(ServiceTest, RankingPagesOfClientsThatEndedTheirSideAreAnsweredWhole)
     Crowd crowd(port_);
     for (int i = 0; i < kPages; ++i)
         crowd.send("127.0.9." + std::to_string(10 + i), GameSide::post(host_, "do=tmService&mode=rank&from=1"), true);
-    crowd.readAll();
+    ASSERT_TRUE(crowd.readAll());
     size_t whole = 0;
     for (size_t i = 0; i < crowd.size(); ++i)
         whole += crowd.answer(i).rfind("HTTP/1.1 200 OK\r\n", 0) == 0;

@@ -8,11 +8,14 @@
 #include "game/save_transfer.h"
 #include "game/texts.h"
 #include "service_fixture.h"
+#include "tests/game/exchange_steps.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+using GameTest::runToEnd;
 
 class GameEndToEndTest : public ServiceTest {
 protected:
@@ -44,17 +47,14 @@ protected:
         Game::passwordVault(password, true);
         return ctx;
     }
-    // Runs an exchange as its screen does, a step a frame, to its end.
-    template <typename Step>
-    void runToEnd(Step step)
+    void upload(GameContext& ctx)
     {
-        bool running = step(true);
-        while (running)
-            running = step(false);
-        EXPECT_FALSE(running);
+        runToEnd("the upload to end", [&](bool first) { return Game::uploadSave(ctx, first); });
     }
-    void upload(GameContext& ctx) { runToEnd([&](bool first) { return Game::uploadSave(ctx, first); }); }
-    void download(GameContext& ctx) { runToEnd([&](bool first) { return Game::downloadSave(ctx, first); }); }
+    void download(GameContext& ctx)
+    {
+        runToEnd("the download to end", [&](bool first) { return Game::downloadSave(ctx, first); });
+    }
     // The text of the last box shown, as the key whose text it is.
     bool shown(GameContext& ctx, const char* key) { return Platform::scriptedView().boxText == Game::text(ctx, key); }
 };
@@ -113,7 +113,7 @@ TEST_F(GameEndToEndTest, FirstDownloadStartsAFreshSaveAndRankingListsUploads)
     auto newcomer = player("Newbie", "pw");
     // The first-run dialog's download: nothing is stored and nothing played,
     // so a fresh save starts.
-    runToEnd([&](bool first) { return Game::downloadFirstSave(*newcomer, first); });
+    runToEnd("the first download to end", [&](bool first) { return Game::downloadFirstSave(*newcomer, first); });
     EXPECT_TRUE(shown(*newcomer, "netGet.ok"));
     EXPECT_EQ(newcomer->gameState.saveId, 1u);
     EXPECT_EQ(newcomer->statistics.runningSeconds, 0u); // the default save
@@ -129,7 +129,8 @@ TEST_F(GameEndToEndTest, FirstDownloadStartsAFreshSaveAndRankingListsUploads)
     }
     for (bool normal : {true, false}) {
         std::string status;
-        runToEnd([&](bool first) { return Game::requestRanking(*newcomer, first, status, normal, 1); });
+        runToEnd("the ranking to come",
+                 [&](bool first) { return Game::requestRanking(*newcomer, first, status, normal, 1); });
         Game::RankingTable table;
         ASSERT_TRUE(Game::readRankingTable(status, table));
         EXPECT_EQ(table.total, 3u); // the newcomer has no save on line
@@ -143,7 +144,7 @@ TEST_F(GameEndToEndTest, FirstDownloadStartsAFreshSaveAndRankingListsUploads)
     veteran->gameState.bestNormal = 42;
     veteran->statistics.lines = 3;
     veteran->statistics.bestCombo = 1;
-    runToEnd([&](bool first) { return Game::downloadFirstSave(*veteran, first); });
+    runToEnd("the first download to end", [&](bool first) { return Game::downloadFirstSave(*veteran, first); });
     EXPECT_TRUE(shown(*veteran, "netGet.empty"));
     EXPECT_EQ(veteran->gameState.bestNormal, 42u);
     veteran->statistics.runningSeconds = 200;

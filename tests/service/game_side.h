@@ -1,10 +1,9 @@
 // game_side.h -- the game's half of the conversation for the service tests:
 // request key, upload text, save record and POST head written out byte for
-// byte, one exchange over a TcpClient, and the game's reading of the answer.
+// byte, and the game's reading of the answer.
 #pragma once
 #include "engine/core/strings.h"
 #include "engine/data/cipher.h"
-#include "engine/data/tcp_client.h"
 #include "game/save_record.h"
 #include "game/web_service.h"
 #include "service/settings.h"
@@ -134,21 +133,6 @@ inline std::string post(const std::string& host, const std::string& body)
     return "POST / HTTP/1.1\r\nConnection: close\r\nHost: " + host +
            "\r\nContent-type: application/x-www-form-urlencoded\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-// Sends the request over a TcpClient and collects the answer until the service
-// closes (no deadline of its own, as Loopback::exchange).
-inline std::string exchange(const std::string& host, const std::string& request)
-{
-    TcpClient client;
-    std::string all, chunk;
-    if (!client.connect(host.c_str()) || !client.send(request))
-        return "";
-    while (client.isOpen()) {
-        if (client.receive(&chunk))
-            all += chunk;
-    }
-    return all;
 }
 
 // The game's own reading of a framed answer: status before the first ':',

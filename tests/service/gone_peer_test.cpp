@@ -39,7 +39,8 @@ TEST_F(GonePeerTest, RequestsOfClientsThatLeftCostNoPasswordCheck)
         Loopback::Connection held("127.0.0.2", port_);
         ASSERT_TRUE(held.send(GameSide::post(host_, GameSide::uploadBody(busy))));
         // The worker has taken it.
-        waitUntil([](const ServiceServer::Counts& c) { return c.accountJobsRunning == 1; });
+        ASSERT_TRUE(waitForCounts("the upload to hold a worker",
+                                  [](const ServiceServer::Counts& c) { return c.accountJobsRunning == 1; }));
         for (bool http10 : {true, false})
             for (int i = 0; i < kEach; ++i) {
                 std::string request = GameSide::post(host_, GameSide::downloadBody("Owner", "pw"));

@@ -2,6 +2,8 @@
 // connects from a chosen loopback address (127.0.0.2, ...), so that a test can
 // be several peers at once, and can hold a connection open without a request.
 #pragma once
+#include "../wait_guard.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -67,18 +69,23 @@ public:
         halfClose();
         return sent;
     }
-    // Reads until the service closes; what arrived. No deadline of its own:
-    // the service answers in its time, however slow the machine, and ctest's
-    // time-out ends a wait that never would.
-    std::string readAll()
+    // Reads until the service closes; what arrived. The service answers in its
+    // time, however slow the machine; past the guard of the tests' waits the
+    // test fails, naming what, and the read ends with what came.
+    std::string readAll(const std::string& what = "the service to answer and close the connection")
     {
         std::string all;
+        const auto end = waitGuardEnd();
         while (fd_ >= 0) {
+            if (waitGuardPassed(end, what))
+                break;
             pollfd p{fd_, POLLIN, 0};
-            int ready = ::poll(&p, 1, -1);
+            int ready = ::poll(&p, 1, waitGuardMsLeft(end));
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready <= 0)
+            if (ready == 0)
+                continue; // the guard has passed: said above
+            if (ready < 0)
                 break;
             char chunk[4096];
             ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
@@ -92,6 +99,8 @@ public:
     }
     // Whether the last read ended because the service closed the connection.
     bool closedByPeer() const { return closedByPeer_; }
+    // Whether the service closes the connection without sending a byte.
+    bool closedUnanswered() { return readAll("the service to close the connection").empty() && closedByPeer_; }
     // Reads what has arrived, without waiting; appended to bytes.
     void readAvailable(std::string& bytes)
     {
@@ -119,7 +128,7 @@ inline std::string exchange(const std::string& source, uint16_t port, const std:
     Connection connection(source, port);
     if (!connection.send(request))
         return "";
-    return connection.readAll();
+    return connection.readAll("the service to answer a request from " + source + " and close");
 }
 
 } // namespace Loopback

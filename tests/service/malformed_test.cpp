@@ -133,12 +133,14 @@ TEST_F(ServiceTest, BrokenHttpIsRefusedFramedAndTheServiceGoesOn)
     EXPECT_TRUE(leaving.send("POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort"));
     leaving.close();
     EXPECT_EQ(statusOf(GameSide::uploadBody(kBob)), "ok");
-    // One that stops mid-request is closed when its time is up (the HTTP
-    // library has no answer to send halfway through a body).
-    auto start = std::chrono::steady_clock::now();
-    std::string answer = GameSide::exchange(host_, "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort");
-    EXPECT_EQ(answer, "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 4 * kRequestTime);  // a peer never closed waits 5 s
+    // One that stops mid-request is closed by the service once its time is
+    // up, not before (the HTTP library has no answer to send halfway through
+    // a body).
+    const auto start = std::chrono::steady_clock::now();
+    Loopback::Connection stalled("127.0.0.1", port_);
+    ASSERT_TRUE(stalled.send("POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nshort"));
+    EXPECT_TRUE(stalled.closedUnanswered());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kRequestTime);
 }
 
 size_t occurrences(const std::string& text, const std::string& part)

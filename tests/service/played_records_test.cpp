@@ -8,6 +8,7 @@
 #include "played_game.h"
 #include "service/record_rules.h"
 #include "service_program.h"
+#include "tests/game/exchange_steps.h"
 
 #include <cstdlib>
 #include <functional>
@@ -114,10 +115,7 @@ protected:
     std::string exchange(bool (*step)(GameContext&, bool))
     {
         waitForRequestSpacing();
-        bool running = step(*ctx, true);
-        while (running)
-            running = step(*ctx, false);
-        EXPECT_FALSE(running);
+        GameTest::runToEnd("the exchange with the service to end", [&](bool first) { return step(*ctx, first); });
         return Platform::scriptedView().boxText;
     }
 

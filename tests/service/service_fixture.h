@@ -4,6 +4,7 @@
 #pragma once
 #include "../temp_dir.h"
 #include "driven_clock.h"
+#include "game_exchange.h"
 #include "game_side.h"
 #include "service/player_store.h"
 #include "service/server.h"
@@ -12,7 +13,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
-#include <thread>
+#include <string>
 
 class ServiceTest : public ::testing::Test {
 protected:
@@ -52,20 +53,19 @@ protected:
         return limits;
     }
 
-    // Waits until the service's counts satisfy done, with no deadline of its
-    // own: what the service does in the meantime (hashes, synced writes)
-    // takes as long as the machine makes it; ctest's time-out ends a wait
-    // that never would.
+    // Waits until the service's counts satisfy done: what the service does in
+    // the meantime (hashes, synced writes) takes as long as the machine makes
+    // it. False, with the test failed naming what, past the guard.
     template <typename Done>
-    void waitUntil(Done done) const
+    bool waitForCounts(const std::string& what, Done done) const
     {
-        while (!done(server_->counts()))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return waitUntil(what, [&] { return done(server_->counts()); });
     }
     // Waits until the service has read n requests in all.
-    void waitForRequests(uint64_t n) const
+    bool waitForRequests(uint64_t n) const
     {
-        waitUntil([n](const ServiceServer::Counts& c) { return c.requestsRead >= n; });
+        return waitForCounts("the service to read " + std::to_string(n) + " requests in all",
+                             [n](const ServiceServer::Counts& c) { return c.requestsRead >= n; });
     }
     uint64_t requestsRead() const { return server_->counts().requestsRead; }
 

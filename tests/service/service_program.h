@@ -65,6 +65,19 @@ public:
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    // Sends the signal and returns; ended() tells when the program has gone.
+    void signal(int signal)
+    {
+        if (pid_ > 0)
+            ::kill(pid_, signal);
+    }
+    // Whether the program has ended, without waiting for it.
+    bool ended()
+    {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_)
+            pid_ = -1;
+        return pid_ <= 0;
+    }
 
 private:
     pid_t pid_ = -1;

@@ -32,8 +32,13 @@ TEST(ServiceProgramTest, SigtermEndsTheServiceWithoutWorkingThroughItsQueue)
                 return true;
         return false;
     })) << "the flood is being served";
-    service.stop(SIGTERM); // returns once the program has ended
-    flood.readAll();
+    service.signal(SIGTERM);
+    const bool ended = waitUntil(
+        "the service program to end on SIGTERM", [&] { return service.ended(); }, std::chrono::milliseconds(10));
+    if (!ended)
+        service.stop(SIGKILL);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(flood.readAll());
     size_t worked = 0, notWorked = 0;
     for (size_t i = 0; i < flood.size(); ++i) {
         const std::string status = GameSide::statusIn(flood.answer(i));

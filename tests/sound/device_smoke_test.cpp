@@ -30,7 +30,7 @@ TEST(AudioDeviceSmoke, PlaysWavAndMusic)
     effect.play();
     // The device takes the effect's buffers, so the streaming thread sees it
     // played out.
-    EXPECT_TRUE(waitFor([&] { return WavPlayer::info(effect.voice()).paused == 1; }));
+    EXPECT_TRUE(waitPlayedOut(effect.voice()));
     EXPECT_TRUE(Sound::musicLoaded());
     effect.play();
     music.stop();

@@ -2,9 +2,12 @@
 // the mixer's output, and the modules of module_builders.h.
 #pragma once
 #include "engine/platform/waveout.h"
+#include "engine/sound/wav_player.h"
 #include "module_builders.h"
+#include "tests/wait_guard.h"
 
 #include <gtest/gtest.h>
+#include <mikmod.h>
 
 #include <chrono>
 #include <cmath>
@@ -68,26 +71,53 @@ inline std::vector<uint8_t> sineSamples(int frames, double hz, double amplitude,
     return bytesOf(s);
 }
 
-// Pulls the mixer until `frames` sounding frames are collected, or nothing has
-// come for `quietMs` (the feeding threads are given time to refill).
-inline std::vector<int16_t> capture(uint32_t frames, int quietMs = 500, uint32_t chunk = 512)
+// Whether nothing more comes to the mixer unless the test starts a sound:
+// every WAV voice is paused (by the test, or by the streaming thread once its
+// sound is all queued) and the music player is stopped (by its thread at the
+// song's end, or by the test) or paused.
+inline bool feedingDone()
 {
+    for (int v = 1; v <= kWavVoices; ++v) {
+        const WavVoiceInfo info = WavPlayer::info(uint8_t(v));
+        if (info.inUse && !info.paused)
+            return false;
+    }
+    return Player_Paused();
+}
+
+// Pulls the mixer until `frames` sounding frames are collected, or until the
+// feeding has ended and the mixer holds nothing more, however long the
+// feeding threads take to refill; past the guard of the tests' waits the test
+// fails by name, with what came.
+inline std::vector<int16_t> capture(uint32_t frames)
+{
+    constexpr uint32_t chunk = 512;
     std::vector<int16_t> got;
     std::vector<int16_t> out(chunk * 2);
-    auto lastSound = std::chrono::steady_clock::now();
+    const std::string what = std::to_string(frames) + " frames from the mixer, or the end of its feeding";
+    const auto end = waitGuardEnd();
     while (got.size() / 2 < frames) {
+        // Asked before the mix: once the feeding has ended, a mix without
+        // sound means that none will come.
+        const bool done = feedingDone();
         const uint32_t want = std::min<uint32_t>(chunk, frames - uint32_t(got.size() / 2));
         const uint32_t n = Platform::waveOutMix(out.data(), want);
         got.insert(got.end(), out.begin(), out.begin() + 2 * n);
-        if (n > 0) {
-            lastSound = std::chrono::steady_clock::now();
-        } else {
-            if (std::chrono::steady_clock::now() - lastSound > std::chrono::milliseconds(quietMs))
+        if (n == 0) {
+            if (done || waitGuardPassed(end, what))
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     return got;
+}
+
+// Waits until the streaming thread has found the voice's sound all queued and
+// paused it; false, with the test failed by name, past the guard.
+inline bool waitPlayedOut(uint8_t voice)
+{
+    return waitUntil("voice " + std::to_string(voice) + " to play out",
+                     [voice] { return WavPlayer::info(voice).paused == 1; });
 }
 
 // What the streams hold queued at the call, pulled without waiting for any
@@ -104,16 +134,6 @@ inline std::vector<int16_t> pullQueued(uint32_t maxFrames = 1u << 20, uint32_t c
         got.insert(got.end(), out.begin(), out.begin() + 2 * n);
     }
     return got;
-}
-
-// Waits for a condition another thread makes true, however long the machine
-// makes that thread wait for its turn; ctest's time-out ends a wait that
-// never would.
-template <class Pred> bool waitFor(Pred pred)
-{
-    while (!pred())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return true;
 }
 
 // Writes bytes to a file of this process in the temporary folder; its path.

@@ -87,7 +87,7 @@ TEST_F(SoundHandleTest, TogglePauseOnlyPausesAWav)
     s.togglePause();
     s.togglePause();
     EXPECT_EQ(WavPlayer::info(s.voice()).paused, 1u);
-    EXPECT_TRUE(capture(10, 5).empty());
+    EXPECT_TRUE(capture(10).empty());
     s.play();
     EXPECT_EQ(capture(1)[0], 10);
     s.stop();

@@ -98,7 +98,7 @@ TEST_F(WavPlayerTest, FinishedEffectRestartsFromTheStart)
     auto first = capture(100);
     ASSERT_EQ(first.size(), 200u);
     // The first played buffer shows the data exhausted: finished, still sounding.
-    ASSERT_TRUE(waitFor([&] { return WavPlayer::info(v).paused == 1; }));
+    ASSERT_TRUE(waitPlayedOut(v));
     WavPlayer::resume(v);
     auto second = capture(10);
     ASSERT_EQ(second.size(), 20u);
@@ -116,7 +116,7 @@ TEST_F(WavPlayerTest, ResumeAndPauseActOnlyOnce)
     EXPECT_EQ(capture(1)[0], 10) << "resume on a playing voice changes nothing";
     WavPlayer::pause(v);
     WavPlayer::pause(v);
-    EXPECT_TRUE(capture(10, 5).empty());
+    EXPECT_TRUE(capture(10).empty());
     WavPlayer::resume(v);
     EXPECT_EQ(capture(1)[0], 11);
 }
@@ -130,7 +130,7 @@ TEST_F(WavPlayerTest, StreamsPastTheFirstBuffersAndLoops)
     ASSERT_EQ(all.size(), size_t(frames) * 2);
     for (int i = 0; i < frames; ++i)
         ASSERT_EQ(all[2 * i], int16_t(i)) << "frame " << i;
-    ASSERT_TRUE(waitFor([&] { return WavPlayer::info(v).paused == 1; }));
+    ASSERT_TRUE(waitPlayedOut(v));
 
     WavPlayer::setLoop(v, 1);
     WavPlayer::resume(v);
@@ -146,7 +146,7 @@ TEST_F(WavPlayerTest, StopThenPlayStartsOver)
     const uint8_t v = openRamp(1000);
     WavPlayer::resume(v);
     capture(1000);
-    ASSERT_TRUE(waitFor([&] { return WavPlayer::info(v).paused == 1; }));
+    ASSERT_TRUE(waitPlayedOut(v));
     WavPlayer::stop(v);
     EXPECT_EQ(WavPlayer::info(v).position, 0u);
     WavPlayer::resume(v);
@@ -164,7 +164,7 @@ TEST_F(WavPlayerTest, StopThenPlayStartsOverWhenNothingIsQueued)
     capture(1000);
     int16_t rest[2 * 64];
     Platform::waveOutMix(rest, 64); // takes the empty buffers still queued
-    ASSERT_TRUE(waitFor([&] { return WavPlayer::info(v).paused == 1; }));
+    ASSERT_TRUE(waitPlayedOut(v));
     ASSERT_EQ(WavPlayer::info(v).queued, 0u);
     WavPlayer::stop(v);
     WavPlayer::resume(v);
@@ -181,8 +181,8 @@ TEST_F(WavPlayerTest, EmptyLoopingSoundFinishes)
     ASSERT_NE(v, 0);
     WavPlayer::setLoop(v, 1);
     WavPlayer::resume(v);
-    capture(10, 5);
-    EXPECT_TRUE(waitFor([&] { return WavPlayer::info(v).paused == 1; }));
+    capture(10);
+    EXPECT_TRUE(waitPlayedOut(v));
 }
 
 TEST_F(WavPlayerTest, VoiceNumbersAreReused)

@@ -138,7 +138,7 @@ protected:
         std::memset(s.challengeFlags, 1, sizeof s.challengeFlags);
         std::memset(s.featureFlags, 1, sizeof s.featureFlags);
         int32_t progress = Game::preload(*ctx, true, false);
-        while (progress != 0 && progress != 100)
+        for (int step = 0; step < 30 && progress != 0 && progress != 100; ++step)
             progress = Game::preload(*ctx, false, false);
         ASSERT_EQ(progress, 100) << Platform::scriptedView().boxText;
         Game::resetHighScores(*ctx);

@@ -167,14 +167,14 @@ protected:
         const Window box = windows.waitForWindow(kCaption, kWaitMs);
         int right = -1;
         if (box != 0) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
             std::vector<Band> bands;
-            while (bands.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-                bands = inkBands(windows.read(box));
-                if (bands.size() < 2)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            if (bands.size() >= 2)
+            if (waitUntil(
+                    "the box to draw its text and buttons",
+                    [&] {
+                        bands = inkBands(windows.read(box));
+                        return bands.size() >= 2;
+                    },
+                    std::chrono::milliseconds(10)))
                 right = bands[0].right;
             windows.close(box);
         } else {
@@ -182,7 +182,7 @@ protected:
             kill(-shower, SIGKILL);
         }
         int status = 0;
-        waitpid(shower, &status, 0);
+        waitForChild(shower, status, "the box's process to end", true);
         if (box != 0) {
             EXPECT_TRUE(WIFEXITED(status)) << "the showing process ended by a signal";
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
