@@ -69,7 +69,7 @@ inline uint32_t getBe32(const uint8_t* p)
 struct Record {
     std::string name;
     uint32_t dataOffset;
-    uint32_t size; // uncompressed; informational
+    uint32_t size; // uncompressed; every read checks the blocks inflate to exactly this
     uint32_t blockCount;
     uint32_t sizeTableOffset;
 };

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -259,25 +260,55 @@ TEST(HttpRequest, ServerThatNeverClosesEndsAtTheTimeOut)
     EXPECT_EQ(response, status);
 }
 
+// The body in chunks of at most 1000 bytes, then the last chunk.
+std::string inChunks(const std::string& body)
+{
+    std::string text;
+    for (size_t at = 0; at < body.size(); at += 1000) {
+        const std::string chunk = body.substr(at, 1000);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+        text += size + chunk + "\r\n";
+    }
+    return text + "0\r\n\r\n";
+}
+
 // A body that neither a length nor chunks delimit ends where the server ends
 // the connection in order; a reset cuts it short, and what came is kept but
-// is no answer.
-TEST(HttpRequest, OnlyTheServersOrderlyEndEndsAnUndelimitedBody)
+// is no answer. A body its length or its chunks delimit is whole once they
+// say so, a reset after it or not. The answers span many receives: the reset
+// may come while the client still holds part of one unread.
+TEST(HttpRequest, AResetCutsOnlyAnUndelimitedBody)
 {
-    const std::string cut = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nthe first half";
-    for (MisbehavingServer::End end : {MisbehavingServer::End::Close, MisbehavingServer::End::Reset}) {
-        const bool orderly = end == MisbehavingServer::End::Close;
-        SCOPED_TRACE(orderly ? "close" : "reset");
-        MisbehavingServer server(cut, end);
+    using End = MisbehavingServer::End;
+    std::string body;
+    for (int i = 0; body.size() < 3000; ++i)
+        body += "line " + std::to_string(i) + "\n";
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n";
+    struct Case {
+        const char* name;
+        std::string answer;
+        End end;
+        bool whole;
+    } cases[] = {
+        {"undelimited, close", ok + "\r\n" + body, End::Close, true},
+        {"undelimited, reset", ok + "\r\n" + body, End::Reset, false},
+        {"length, reset", ok + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, End::Reset,
+         true},
+        {"chunked, reset", ok + "Transfer-Encoding: chunked\r\n\r\n" + inChunks(body), End::Reset, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MisbehavingServer server(c.answer, c.end);
         std::string response;
         const bool ended = loopback::httpRequest("http://" + server.address() + "/", response);
-        EXPECT_EQ(ended, orderly);
-        EXPECT_EQ(response, cut);
+        EXPECT_EQ(ended, c.end == End::Close);
+        EXPECT_EQ(response, c.answer);
         int status = -1;
-        std::string body;
-        EXPECT_EQ(HttpClient::readResponse(response, ended, status, body), orderly);
-        EXPECT_EQ(status, orderly ? 200 : 0);
-        EXPECT_EQ(body, orderly ? "the first half" : "");
+        std::string taken = "old";
+        EXPECT_EQ(HttpClient::readResponse(response, ended, status, taken), c.whole);
+        EXPECT_EQ(status, c.whole ? 200 : 0);
+        EXPECT_EQ(taken, c.whole ? body : "");
         EXPECT_EQ(server.requests(), 1);
     }
 }

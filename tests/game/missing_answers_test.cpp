@@ -1,6 +1,6 @@
 // Answers that never come whole, for every online exchange: a loopback
 // service that takes the request and then closes, resets, cuts or stalls its
-// answer, and what the game shows or keeps then.
+// answer, and what the game shows or keeps then; and whole ones a reset follows.
 #include "engine/core/app.h"
 #include "engine/data/http_client.h"
 #include "engine/platform/clock.h"
@@ -43,6 +43,14 @@ struct Misbehaviour {
 
 std::string whole(const std::string& body) { return withHead("200 OK", lengthLine(body.size()), body); }
 
+// The body as one chunk, followed by the last chunk when last is set.
+std::string chunked(const std::string& body, bool last)
+{
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+    return withHead("200 OK", "Transfer-Encoding: chunked\r\n", size + body + "\r\n" + (last ? "0\r\n\r\n" : ""));
+}
+
 const Misbehaviour kMisbehaviours[] = {
     {"accept then close", [](const std::string&, size_t) { return std::string(); }, End::Close},
     {"reset at once", [](const std::string&, size_t) { return std::string(); }, End::Reset},
@@ -53,13 +61,7 @@ const Misbehaviour kMisbehaviours[] = {
      [](const std::string& b, size_t) { return whole(b).substr(0, whole(b).size() - b.size() / 2); }, End::Reset},
     {"body short of its length, frame whole",
      [](const std::string& b, size_t) { return withHead("200 OK", lengthLine(b.size() + 16), b); }, End::Close},
-    {"chunks without the last one",
-     [](const std::string& b, size_t) {
-         char size[16];
-         std::snprintf(size, sizeof size, "%zx\r\n", b.size());
-         return withHead("200 OK", "Transfer-Encoding: chunked\r\n", size + b + "\r\n");
-     },
-     End::Close},
+    {"chunks without the last one", [](const std::string& b, size_t) { return chunked(b, false); }, End::Close},
     {"whole answer without the frame",
      [](const std::string&, size_t) { return whole("<html>Service Unavailable</html>"); }, End::Close},
     {"error page of a proxy",
@@ -252,6 +254,35 @@ TEST_F(MissingAnswersTest, NoAnswerPassesForAnEmptyOrASuccessfulOne)
             EXPECT_EQ(x.outcome(), shown(x.unanswered)) << m.name;
             EXPECT_EQ(server.requests(), 1) << m.name;
             EXPECT_FALSE(ctx->tcpClient.isOpen()) << m.name;
+        }
+    }
+}
+
+// A reset right after the whole answer: every exchange takes an answer its
+// length or its chunks delimit as the service's, and none takes one that only
+// the server's orderly end would delimit. Spaces after the body's frame spread
+// each answer over several receives, so the reset may come before the last.
+TEST_F(MissingAnswersTest, AResetAfterTheAnswerCutsOnlyAnUndelimitedOne)
+{
+    const std::string spaces(1500, ' ');
+    struct Framing {
+        const char* name;
+        std::function<std::string(const std::string& body)> answer;
+        bool taken;
+    } framings[] = {
+        {"length", [](const std::string& b) { return whole(b); }, true},
+        {"chunks", [](const std::string& b) { return chunked(b, true); }, true},
+        {"undelimited", [](const std::string& b) { return withHead("200 OK", "", b); }, false},
+    };
+    for (const Exchange& x : exchanges()) {
+        for (const Framing& f : framings) {
+            SCOPED_TRACE(std::string(x.name) + ", " + f.name);
+            freshGame(x.firstRun);
+            MisbehavingServer server(f.answer(x.body + spaces), End::Reset);
+            x.run(server.address());
+            EXPECT_EQ(x.outcome(), shown(f.taken ? x.answered : x.unanswered));
+            EXPECT_EQ(server.requests(), 1);
+            EXPECT_FALSE(ctx->tcpClient.isOpen());
         }
     }
 }
