@@ -112,8 +112,10 @@ TEST_F(SignUpTest, AFullQueueTurnsAwayTheBusiestAddressesNotANewcomer)
     for (int a = 0; a < kAddresses; ++a) {
         for (int i = 0; i < kEach; ++i) {
             signUp("127.0.0." + std::to_string(20 + a), "s" + std::to_string(a) + "n" + std::to_string(i));
-            if (a == 0 && i == 0)
-                waitUntil([](const ServiceServer::Counts& c) { return c.signUpsRunning == 1; });
+            if (a == 0 && i == 0) {
+                ASSERT_TRUE(waitForCounts("the first claim to hold the worker",
+                                          [](const ServiceServer::Counts& c) { return c.signUpsRunning == 1; }));
+            }
         }
     }
     // Past the queue's places, what the busiest addresses sent is turned
