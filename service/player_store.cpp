@@ -19,7 +19,8 @@ const char* const kStatements[] = {
     // Only a save numbered above the stored one replaces it: a late, repeated
     // or replayed upload changes nothing.
     "UPDATE players SET save_record = ?2, save_id = ?3, save_count = save_count + 1, save_date = ?4,"
-    " best_normal = ?5, best_mini = ?6, best_combo = ?7 WHERE id = ?1 AND save_id < ?3",
+    " best_normal = ?5, best_mini = ?6, best_combo = ?7"
+    " WHERE id = ?1 AND (save_id < ?3 OR (save_id = ?3 AND save_count = ?8))",
     "UPDATE players SET salt = x'', password_hash = ?2, hash_rounds = 0 WHERE id = ?1",
     "SELECT players FROM ranked_total WHERE id = 1",
     "SELECT nickname, best_normal, best_combo FROM players WHERE save_count > 0"
@@ -236,7 +237,7 @@ PlayerStore::Write PlayerStore::updateSave(int64_t id, const SaveToStore& save)
     if (!use.bind(1, id) || !use.bind(2, save.record) || !use.bind(3, int64_t(save.saveId)) ||
         !use.bind(4, save.date, false) || !use.bind(5, int64_t(save.scores.bestNormal)) ||
         !use.bind(6, int64_t(save.scores.bestMini)) || !use.bind(7, int64_t(save.scores.bestCombo)) ||
-        use.step() != SQLITE_DONE)
+        !use.bind(8, int64_t(save.judgedCount)) || use.step() != SQLITE_DONE)
         return Write::Failed;
     return sqlite3_changes(db_) == 1 ? Write::Done : Write::Stale;
 }

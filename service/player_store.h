@@ -45,6 +45,9 @@ struct SaveToStore {
     uint32_t saveId = 0;
     std::string date;
     SaveScores scores;
+    // The stored save's count when this one was judged against it: one
+    // numbered as the stored save replaces it only while that is unchanged.
+    uint32_t judgedCount = 0;
 };
 
 class PlayerStore {
@@ -53,7 +56,7 @@ public:
     enum class Write {
         Done,
         Taken,  // the nickname has been claimed meanwhile
-        Stale,  // the stored save is numbered as high or higher
+        Stale,  // the stored save is numbered higher, or as high and stored meanwhile
         Failed, // the database failed; nothing was written
     };
 
@@ -79,8 +82,10 @@ public:
     // A new player with an Argon2id hash and its first save, together or not at all.
     Write addWithSave(const std::string& nickname, const std::string& nicknameKey, const std::string& passwordHash,
                       const SaveToStore& save, int64_t& id);
-    // Replaces the player's save when it is numbered above the stored one, and
-    // counts it; with newHash, the password hash is replaced in the same transaction.
+    // Replaces the player's save when it is numbered above the stored one, or
+    // as the stored one while that is still the save it was judged against,
+    // and counts it; with newHash, the password hash is replaced in the same
+    // transaction.
     Write storeSave(int64_t id, const SaveToStore& save, const std::string* newHash = nullptr);
     // Replaces the player's password hash with an Argon2id one.
     bool replaceHash(int64_t id, const std::string& passwordHash);

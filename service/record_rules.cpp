@@ -124,4 +124,33 @@ std::string faultAfter(const SaveRecord& record, const SaveRecord& stored, const
     return gained > passed + kClockSlackSeconds ? "more running time than has passed since the last save" : "";
 }
 
+std::string behind(const SaveRecord& record, const SaveRecord& stored)
+{
+    const GameStatistics& now = record.statistics;
+    const GameStatistics& then = stored.statistics;
+    if (now.runningSeconds <= then.runningSeconds)
+        return "no running time since the stored save";
+    // Play only ever counts up, unlocks and beats.
+    const uint32_t counters[][2] = {
+        {now.normalPlaySeconds, then.normalPlaySeconds}, {now.miniPlaySeconds, then.miniPlaySeconds},
+        {now.normalGames, then.normalGames},             {now.miniGames, then.miniGames},
+        {now.bestCombo, then.bestCombo},                 {now.quads, then.quads},
+        {now.lines, then.lines},                         {now.fullClears, then.fullClears},
+        {record.state.bestNormal, stored.state.bestNormal}, {record.state.bestMini, stored.state.bestMini},
+    };
+    for (const auto& pair : counters)
+        if (pair[0] < pair[1])
+            return "a counter below the stored save's";
+    for (size_t i = 0; i < 7; ++i)
+        if (now.normalBlocks[i] < then.normalBlocks[i] || now.miniBlocks[i] < then.miniBlocks[i])
+            return "a counter below the stored save's";
+    for (size_t i = 0; i < sizeof now.challengeFlags; ++i)
+        if (now.challengeFlags[i] < then.challengeFlags[i])
+            return "a challenge the stored save has done undone";
+    for (size_t i = 0; i < sizeof now.featureFlags; ++i)
+        if (now.featureFlags[i] < then.featureFlags[i])
+            return "a feature the stored save has unlocked locked";
+    return "";
+}
+
 } // namespace RecordRules

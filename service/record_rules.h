@@ -44,4 +44,11 @@ std::string fault(const SaveRecord& record);
 std::string faultAfter(const SaveRecord& record, const SaveRecord& stored, const std::string& storedDate,
                        const std::string& nowDate);
 
+// Why the record cannot take the place of the stored one that carries the
+// same save number: it is not played on from it -- no more running time, or
+// a counter, a flag or a best score lower than the stored one's. Empty when
+// it is. (The game keeps its number when an upload's answer is lost, though
+// the service stored it; its next upload, played on, carries the same one.)
+std::string behind(const SaveRecord& record, const SaveRecord& stored);
+
 } // namespace RecordRules

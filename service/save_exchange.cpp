@@ -179,16 +179,25 @@ Answer Service::upload(const std::string& keyText, const std::string& data, Play
         return framedAnswer(verdict == Upload::Verdict::IdError ? "idError" : kDataError,
                             reason + " from " + quoted(admitted.key.nickname));
 
-    // A save is only taken above the stored one: a late, repeated or replayed
-    // upload would take the player back.
-    std::string stale = "save number " + std::to_string(save.fields.state.saveId) + " of " +
-                        quoted(admitted.key.nickname) + " not above the stored " + std::to_string(row.saveId);
+    // A save is taken above the stored one, or numbered as the stored one
+    // when it is that save again or one played on from it: the game numbers
+    // its saves on only once told "ok", so after an upload whose answer was
+    // lost its next one carries the stored number. A late or replayed upload
+    // would take the player back.
+    const uint32_t number = save.fields.state.saveId;
+    std::string stale = "save number " + std::to_string(number) + " of " + quoted(admitted.key.nickname) +
+                        " not above the stored " + std::to_string(row.saveId);
     std::string date = Wire::currentDate();
     if (row.id != 0 && Upload::isSaveRecord(row.record)) {
-        if (save.fields.state.saveId <= row.saveId)
+        if (number < row.saveId)
             return framedAnswer(kDataError, stale);
         SaveRecord stored;
         std::memcpy(&stored, row.record.data(), sizeof stored);
+        if (number == row.saveId && save.record != row.record) {
+            reason = RecordRules::behind(save.fields, stored);
+            if (!reason.empty())
+                return framedAnswer(kDataError, stale + ", and not played on from it: " + reason);
+        }
         reason = RecordRules::faultAfter(save.fields, stored, row.saveDate, date);
         if (!reason.empty())
             return framedAnswer(kDataError, reason + " from " + quoted(admitted.key.nickname));
@@ -196,7 +205,7 @@ Answer Service::upload(const std::string& keyText, const std::string& data, Play
 
     if (row.id == 0 && !mayClaim(admitted, address, claimNow, refused))
         return refused;
-    SaveToStore toStore{save.record, save.fields.state.saveId, date, save.scores};
+    SaveToStore toStore{save.record, number, date, save.scores, row.saveCount};
     std::string hash;
     bool hashed = (row.id != 0 && !admitted.rehash) || PasswordHash::make(admitted.key.password, hash);
     PlayerStore::Write written = PlayerStore::Write::Failed;

@@ -7,6 +7,7 @@
 #include "game/save_file.h"
 #include "game/save_transfer.h"
 #include "game/texts.h"
+#include "cutting_relay.h"
 #include "service_fixture.h"
 #include "tests/game/exchange_steps.h"
 
@@ -151,6 +152,75 @@ TEST_F(GameEndToEndTest, FirstDownloadStartsAFreshSaveAndRankingListsUploads)
     upload(*veteran);
     EXPECT_TRUE(shown(*veteran, "netSet.ok"));
     EXPECT_EQ(veteran->gameState.saveId, 2u);
+}
+
+// A network that cuts uploads between the game and the service: the game,
+// told nothing whole, keeps its save number as it was; whether the service
+// stored the upload or never saw it, the next upload with more play is
+// taken, and nothing played is lost. A replay of an older upload, sent on to
+// the service as it was, is still refused.
+TEST_F(GameEndToEndTest, AnUploadWhoseAnswerWasLostLeavesTheNextOneItsPlace)
+{
+    CuttingRelay relay(port_);
+    setenv("TMELQUIST_SERVICE_HOST", relay.address().c_str(), 1);
+    auto home = player("Lou", "pw");
+    home->statistics.bestCombo = 1;
+    home->statistics.lines = 30;
+    // Plays on a while, past the game's own spacing of requests.
+    auto playOn = [&](uint32_t lines) {
+        home->statistics.runningSeconds += 120;
+        home->statistics.normalPlaySeconds += 100;
+        home->statistics.lines += lines;
+        home->gameState.bestNormal += 10 * lines;
+    };
+    upload(*home);
+    ASSERT_TRUE(shown(*home, "netSet.ok"));
+    ASSERT_EQ(home->gameState.saveId, 1u);
+    const struct Step {
+        const char* what;
+        CuttingRelay::Cut cut;
+        const char* shown;
+        uint32_t saveId; // the game's number after it
+    } steps[] = {
+        {"stored, its answer lost", CuttingRelay::Cut::AfterTheAnswer, "netSet.noService", 1},
+        {"the next one, played on", CuttingRelay::Cut::None, "netSet.ok", 2},
+        {"never reaching the service", CuttingRelay::Cut::BeforeTheService, "netSet.noService", 2},
+        {"the next one, played on", CuttingRelay::Cut::None, "netSet.ok", 3},
+        {"stored, its answer lost again", CuttingRelay::Cut::AfterTheAnswer, "netSet.noService", 3},
+        {"the next one, the game only left running", CuttingRelay::Cut::None, "netSet.ok", 4},
+    };
+    uint32_t lines = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (std::string(step.what) != "the next one, the game only left running")
+            playOn(++lines);
+        else
+            home->statistics.runningSeconds += 20; // past the spacing, no more
+        relay.cutNextUpload(step.cut);
+        upload(*home);
+        EXPECT_TRUE(shown(*home, step.shown)) << Platform::scriptedView().boxText;
+        EXPECT_EQ(home->gameState.saveId, step.saveId);
+    }
+    // What is on line is all that was played.
+    auto away = player("Lou", "pw");
+    download(*away);
+    ASSERT_TRUE(shown(*away, "netGet.ok"));
+    EXPECT_EQ(away->statistics.lines, home->statistics.lines);
+    EXPECT_EQ(away->gameState.bestNormal, home->gameState.bestNormal);
+    EXPECT_EQ(away->gameState.saveId, home->gameState.saveId);
+
+    // Each upload sent again as it went, straight to the service: the lost
+    // ones and those after them would take the player back.
+    const std::vector<std::string> sent = relay.uploads();
+    ASSERT_EQ(sent.size(), 7u);
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE("upload " + std::to_string(i + 1) + " replayed");
+        std::string status, payload;
+        ASSERT_TRUE(GameSide::parseAnswer(GameSide::exchange(host_, sent[i]), status, payload));
+        EXPECT_EQ(status, i + 1 == sent.size() ? "ok" : "dataError"); // the last is the stored save again
+    }
+    download(*away);
+    EXPECT_EQ(away->statistics.lines, home->statistics.lines);
 }
 
 } // namespace

@@ -107,9 +107,11 @@ TEST_F(OlderDatabaseTest, OldHashesStillOpenAndAreReplacedOnTheFirstLogin)
 TEST_F(OlderDatabaseTest, StoredSavesKeepTheirNumbers)
 {
     const Stored& carol = kOldPlayers[0];
-    // Carol's stored record is number 3: numbers up to it are refused, 4 is taken.
-    for (uint32_t saveId : {1u, 2u})
-        EXPECT_EQ(statusOf(GameSide::uploadBody(playerOf(carol, saveId))), "dataError") << saveId;
+    // Carol's stored record is number 3: a number below it is refused, the
+    // stored save itself sent again is answered as if new, 4 is taken.
+    EXPECT_EQ(statusOf(GameSide::uploadBody(playerOf(carol, 1))), "dataError");
+    EXPECT_EQ(statusOf(GameSide::uploadBody(playerOf(carol, 2))), "ok");
+    EXPECT_EQ(stored(carol.nickname).saveId, 3u);
     EXPECT_EQ(statusOf(GameSide::uploadBody(playerOf(carol, 3))), "ok");
     EXPECT_EQ(stored(carol.nickname).saveId, 4u);
 }

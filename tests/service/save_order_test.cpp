@@ -1,9 +1,11 @@
-// Which upload wins: only a save numbered above the stored one is taken, so a
-// late, repeated or replayed upload cannot roll a player back; and a new
-// player's nickname and first save are stored together or not at all.
+// Which upload wins: a save numbered above the stored one, or numbered as it
+// and played on from it, is taken, so a late or replayed upload cannot roll a
+// player back, nor a lost answer stop the next upload; and a new player's
+// nickname and first save are stored together or not at all.
 #include "loopback_client.h"
 #include "service_fixture.h"
 
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -60,17 +62,74 @@ TEST_F(ServiceTest, OnlyASaveNumberedAboveTheStoredOneIsTaken)
         std::string body;
     } refused[] = {
         {"the first upload replayed byte for byte", firstBody},
-        {"the last upload repeated", secondBody},
         {"an older save sent afresh", GameSide::uploadBody(first)},
     };
     for (const Case& c : refused)
         EXPECT_EQ(statusOf(c.body), "dataError") << c.what;
+    // The last upload again (its answer may have been lost): answered as it was.
+    EXPECT_EQ(statusOf(secondBody), "ok");
 
     // The second save is still the one on line, and the numbering goes on from it.
     std::string status;
     EXPECT_EQ(downloadedRecord(host_, "Eve", "apple", status), GameSide::recordBytes(second)) << status;
     EXPECT_EQ(statusOf(GameSide::uploadBody(third)), "ok");
     EXPECT_EQ(downloadedRecord(host_, "Eve", "apple", status), GameSide::recordBytes(third)) << status;
+}
+
+// The game numbers its saves on only once told "ok": after an upload that
+// was stored but whose answer was lost, its next upload carries the stored
+// number. That one is taken when it is played on from the stored save; one
+// that would take the player back is not.
+TEST_F(ServiceTest, ASaveNumberedAsTheStoredOneIsTakenOnlyWhenPlayedOnFromIt)
+{
+    using Change = std::function<void(SaveRecord&)>;
+    const Change playedOn = [](SaveRecord& r) {
+        r.statistics.runningSeconds += 60;
+        r.statistics.normalPlaySeconds += 50;
+        r.statistics.lines += 10;
+        r.statistics.normalBlocks[2] += 25;
+    };
+    const struct Case {
+        const char* what;
+        Change change;
+        const char* status;
+    } cases[] = {
+        {"the stored save again", [](SaveRecord&) {}, "ok"},
+        {"played on", playedOn, "ok"},
+        {"played on and a challenge done", [&](SaveRecord& r) { playedOn(r), r.statistics.challengeFlags[0] = 1; },
+         "ok"},
+        {"no running time since", [](SaveRecord& r) { r.state.pieceX += 1; }, "dataError"},
+        {"running time back", [](SaveRecord& r) { r.statistics.runningSeconds -= 60; }, "dataError"},
+        {"fewer rows", [&](SaveRecord& r) { playedOn(r), r.statistics.lines -= 11; }, "dataError"},
+        {"fewer pieces of one kind", [&](SaveRecord& r) { playedOn(r), r.statistics.miniBlocks[6] -= 1; },
+         "dataError"},
+        {"a lower best score", [&](SaveRecord& r) { playedOn(r), r.state.bestNormal -= 1; }, "dataError"},
+        {"a done challenge undone", [&](SaveRecord& r) { playedOn(r), r.statistics.challengeFlags[4] = 0; },
+         "dataError"},
+        {"an unlocked feature locked", [&](SaveRecord& r) { playedOn(r), r.statistics.featureFlags[1] = 0; },
+         "dataError"},
+        {"ten days played on in a moment", [](SaveRecord& r) { r.statistics.runningSeconds += 10 * 86400; },
+         "dataError"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameSide::Player player = kEve;
+        player.nickname = "Eve" + std::to_string(++n);
+        SaveRecord stored = GameSide::record(player);
+        stored.statistics.normalBlocks[2] = stored.statistics.miniBlocks[6] = 40;
+        stored.statistics.challengeFlags[4] = stored.statistics.featureFlags[1] = 1;
+        ASSERT_EQ(statusOf(GameSide::uploadBody(player, stored)), "ok");
+        SaveRecord next = stored; // the game's number stays: the answer was lost
+        c.change(next);
+        player.score = next.state.score;
+        player.bestNormal = next.state.bestNormal;
+        EXPECT_EQ(statusOf(GameSide::uploadBody(player, next)), c.status);
+        std::string status;
+        const SaveRecord& online = std::string(c.status) == "ok" ? next : stored;
+        EXPECT_TRUE(downloadedRecord(host_, player.nickname, player.password, status) == GameSide::bytesOf(online))
+            << "the save on line is not the one it should be; " << status;
+    }
 }
 
 TEST_F(ServiceTest, FailedFirstSaveLeavesTheNicknameFree)
