@@ -31,8 +31,10 @@ struct Served {
 void runFloods(const std::string& program, const TempDir& folder);
 // The same for the floods past the service's limits: every place in all
 // held by a waiting sign-up of its own address, as many addresses as the
-// queue holds each with one login waiting, and a player sending its saves
-// side by side against logins past the queue's bound.
+// queue holds each with one login waiting (with the rate the service answers
+// them at), newcomers beside a thousand addresses signing up on four
+// connections each, and a player sending its saves side by side against
+// logins past the queue's bound.
 void runLimits(const std::string& program, const TempDir& folder);
 
 } // namespace Load

@@ -37,6 +37,12 @@ void raiseDescriptorLimit()
     }
 }
 
+// A part's own aims, judged by the part that ran; the parts without aims print none.
+void printAims(const char* aims, bool met)
+{
+    std::printf("  aims (%s): %s\n", aims, met ? "met" : "NOT met");
+}
+
 void printLatency(const char* name, Load::Latencies& l)
 {
     std::printf("  %-11s %7zu requests  p50 %7.1f ms  p95 %7.1f ms  p99 %7.1f ms  max %7.1f ms\n", name, l.count(),
@@ -81,7 +87,7 @@ int main(int argc, char** argv)
     }
 
     auto runs = [&](const char* part) { return only.empty() || only == part; };
-    bool met = true;
+    bool met = true; // every aim of the parts that ran
     if (runs("players")) {
         if (players.stress)
             std::printf("STRESS: %zu players over %u addresses for %lld s, no thinking time, a save every 0-2 s,\n"
@@ -109,8 +115,10 @@ int main(int argc, char** argv)
                     " lost or different: %zu, unanswered: %zu, replaced by a later upload left unanswered: %zu\n",
                     p.uploadsAcknowledged, p.playersChecked, p.savesLost, p.checksUnanswered, p.savesSuperseded);
         printLatency("check", p.byMode["check"]);
-        met = met && p.byMode["all"].percentile(99) < 100 && p.savesLost == 0 && p.checksUnanswered == 0 &&
-              errors == 0;
+        const bool playersMet = p.byMode["all"].percentile(99) < 100 && p.savesLost == 0 &&
+                                p.checksUnanswered == 0 && errors == 0;
+        printAims("p99 < 100 ms, no error, no save lost", playersMet);
+        met = met && playersMet;
     }
 
     if (runs("attack")) {
@@ -120,15 +128,18 @@ int main(int argc, char** argv)
                     attack.addresses, attack.perAddress, (long long)attack.probeEvery.count(),
                     (long long)attack.length.count());
         Load::AttackReport a = Load::runAttack(service.port(), attack);
+        bool attackMet = true;
         for (auto [name, probes] : {std::pair{"ranking", &a.rankings}, std::pair{"download", &a.downloads}}) {
             std::printf("  player: %zu %ss, %zu answered, %zu within 100 ms\n", probes->asked, name,
                         probes->answered, probes->answeredInTime);
             printLatency(name, probes->latency);
-            met = met && probes->answered == probes->asked && probes->latency.max() < 1000 &&
-                  probes->answeredInTime * 100 >= probes->asked * 95;
+            attackMet = attackMet && probes->answered == probes->asked && probes->latency.max() < 1000 &&
+                        probes->answeredInTime * 100 >= probes->asked * 95;
         }
         std::printf("  attacker: %zu connections opened, %zu closed by the service, %zu held at the end\n",
                     a.attackConnections, a.attackClosed, a.attackHeldAtEnd);
+        printAims("every request of the player answered, within 1 s, 95 % within 100 ms", attackMet);
+        met = met && attackMet;
     }
 
     if (runs("flood")) {
@@ -139,7 +150,9 @@ int main(int argc, char** argv)
         std::printf("  %zu guesses answered in %.1f s: %.0f a second; the log grew by %llu bytes: %.0f bytes/s\n",
                     f.requests, f.seconds, double(f.requests) / f.seconds, (unsigned long long)f.logBytes,
                     double(f.logBytes) / f.seconds);
-        met = met && double(f.logBytes) / f.seconds < 5000;
+        const bool floodMet = double(f.logBytes) / f.seconds < 5000;
+        printAims("the log below 5 kB/s", floodMet);
+        met = met && floodMet;
     }
 
     if (runs("ranking")) {
@@ -169,8 +182,9 @@ int main(int argc, char** argv)
     if (runs("limits"))
         Load::runLimits(program, dir);
 
-    std::printf("\naims (players p99 < 100 ms, no error, no save lost; during the attack every request of the\n"
-                "player answered, within 1 s, 95 %% within 100 ms; the log under the flood below 5 kB/s): %s\n",
-                met ? "met" : "NOT met");
+    // The parts with aims judge them where they print; a run of parts
+    // without aims (ranking, accounts, floods, limits) has none to meet.
+    if (runs("players") || runs("attack") || runs("flood"))
+        std::printf("\naims of the parts that have them: %s\n", met ? "all met" : "NOT all met");
     return 0;
 }

@@ -21,6 +21,11 @@ public:
         return values_[std::min(values_.size(), std::max<size_t>(rank, 1)) - 1];
     }
     double max() { return percentile(100); }
+    // How many took at least ms.
+    size_t atLeast(double ms) const
+    {
+        return size_t(std::count_if(values_.begin(), values_.end(), [ms](double v) { return v >= ms; }));
+    }
 
 private:
     std::vector<double> values_;
