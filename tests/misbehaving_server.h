@@ -3,6 +3,7 @@
 // during which it moves the driven clock on.
 #pragma once
 #include "engine/platform/clock.h"
+#include "tests/raw_socket.h"
 
 #include <arpa/inet.h>
 #include <linux/sockios.h>
@@ -29,15 +30,8 @@ public:
 
     MisbehavingServer(std::string bytes, End end) : bytes_(std::move(bytes)), end_(end)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof at;
-        EXPECT_TRUE(listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&at), size) == 0 &&
-                    ::listen(listener_, 4) == 0 &&
-                    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size) == 0);
-        port_ = ntohs(at.sin_port);
+        listener_ = RawSocket::listenOnLoopback(port_);
+        EXPECT_GE(listener_, 0);
         thread_ = std::thread([this] { run(); });
     }
     ~MisbehavingServer()
@@ -55,21 +49,8 @@ public:
     int requests() const { return requests_; }
 
 private:
-    static bool wholeRequest(const std::string& data)
-    {
-        size_t end = data.find("\r\n\r\n");
-        if (end == std::string::npos)
-            return false;
-        size_t at = data.find("Content-Length: ");
-        size_t length = at != std::string::npos && at < end ? std::strtoul(data.c_str() + at + 16, nullptr, 10) : 0;
-        return data.size() >= end + 4 + length;
-    }
-    // Whether fd became readable within ms.
-    static bool readable(int fd, int ms)
-    {
-        pollfd p{fd, POLLIN, 0};
-        return ::poll(&p, 1, ms) > 0;
-    }
+    static bool wholeRequest(const std::string& data) { return RawSocket::wholeHttpRequest(data); }
+    static bool readable(int fd, int ms) { return RawSocket::readable(fd, ms); }
 
     void run()
     {
@@ -97,12 +78,7 @@ private:
         }
         if (wholeRequest(request)) {
             ++requests_;
-            for (size_t sent = 0; sent < bytes_.size();) {
-                ssize_t n = ::send(fd, bytes_.data() + sent, bytes_.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0)
-                    break;
-                sent += size_t(n);
-            }
+            RawSocket::sendAll(fd, bytes_);
         }
         if (end_ == End::Reset) {
             // A reset drops what the system has not sent yet: the bytes are

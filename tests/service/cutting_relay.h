@@ -5,20 +5,15 @@
 // save stored, its answer lost) or before passing the request on (the upload
 // never arrives). It keeps every upload it saw, to be replayed later.
 #pragma once
+#include "../raw_socket.h"
 #include "../wait_guard.h"
 
-#include <arpa/inet.h>
-#include <linux/sockios.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -32,13 +27,8 @@ public:
 
     explicit CuttingRelay(uint16_t servicePort) : servicePort_(servicePort)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in at = loopback(0);
-        socklen_t size = sizeof at;
-        EXPECT_TRUE(listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&at), size) == 0 &&
-                    ::listen(listener_, 8) == 0 &&
-                    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size) == 0);
-        port_ = ntohs(at.sin_port);
+        listener_ = RawSocket::listenOnLoopback(port_);
+        EXPECT_GE(listener_, 0);
         thread_ = std::thread([this] { run(); });
     }
     ~CuttingRelay()
@@ -66,38 +56,6 @@ public:
     }
 
 private:
-    static sockaddr_in loopback(uint16_t port)
-    {
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        at.sin_port = htons(port);
-        return at;
-    }
-    static bool wholeRequest(const std::string& data)
-    {
-        size_t end = data.find("\r\n\r\n");
-        if (end == std::string::npos)
-            return false;
-        size_t at = data.find("Content-Length: ");
-        size_t length = at != std::string::npos && at < end ? std::strtoul(data.c_str() + at + 16, nullptr, 10) : 0;
-        return data.size() >= end + 4 + length;
-    }
-    static bool readable(int fd, int ms)
-    {
-        pollfd p{fd, POLLIN, 0};
-        return ::poll(&p, 1, ms) > 0;
-    }
-    static bool sendAll(int fd, const std::string& bytes)
-    {
-        for (size_t sent = 0; sent < bytes.size();) {
-            ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            sent += size_t(n);
-        }
-        return true;
-    }
     // Reads from fd until done holds or the peer closes, under the guard.
     template <class Done>
     bool readInto(int fd, std::string& data, Done done, const char* what)
@@ -107,7 +65,7 @@ private:
         while (!stop_ && !done(data)) {
             if (waitGuardPassed(end, what))
                 return false;
-            if (!readable(fd, 10))
+            if (!RawSocket::readable(fd, 10))
                 continue;
             ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
             if (n <= 0)
@@ -121,7 +79,7 @@ private:
     {
         // Serves until the test ends it, however long the test takes.
         while (!stop_) {
-            if (!readable(listener_, 10))
+            if (!RawSocket::readable(listener_, 10))
                 continue;
             int fd = ::accept(listener_, nullptr, nullptr);
             if (fd >= 0)
@@ -133,9 +91,9 @@ private:
     std::string askService(const std::string& request)
     {
         int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in at = loopback(servicePort_);
+        sockaddr_in at = RawSocket::loopback(servicePort_);
         std::string answer;
-        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && sendAll(fd, request))
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && RawSocket::sendAll(fd, request))
             readInto(fd, answer, [](const std::string&) { return false; }, "the service's answer to the relay");
         if (fd >= 0)
             ::close(fd);
@@ -145,12 +103,12 @@ private:
     void serve(int fd)
     {
         std::string request;
-        readInto(fd, request, wholeRequest, "the game's request to the relay");
+        readInto(fd, request, RawSocket::wholeHttpRequest, "the game's request to the relay");
         Cut cut = Cut::None;
         if (request.rfind("GET /server.php", 0) == 0) {
             const std::string body = "<server>" + address() + "</server>";
-            sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
-        } else if (wholeRequest(request)) {
+            RawSocket::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        } else if (RawSocket::wholeHttpRequest(request)) {
             if (request.find("mode=set&") != std::string::npos) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 uploads_.push_back(request);
@@ -162,7 +120,7 @@ private:
             if (cut != Cut::BeforeTheService) {
                 const std::string answer = askService(request);
                 if (cut == Cut::None)
-                    sendAll(fd, answer);
+                    RawSocket::sendAll(fd, answer);
             }
         }
         if (cut != Cut::None) {
