@@ -265,6 +265,16 @@ TEST_F(Preload, FailingThemeOneEndsTheStartWithOneBoxNamingItsFile)
         {"not a pack", [&] { TempDir::write(pack01, "not a pack at all"); }, "packError.first"},
         {"cut short", [&] { TempDir::write(pack01, built.substr(0, built.size() / 2)); }, "packError.first"},
         {"the id of another pack", [&] { ASSERT_TRUE(copyBuiltPack(dir, 2, "pack01.bin")); }, "packError.firstId"},
+        // Damage, not another version: an id that cannot be read.
+        {"its id's data offset flipped",
+         [&] { TempDir::write(pack01, built), flipBit(pack01, entryRecord(built, "id") + 117, 0); },
+         "packError.firstData"},
+        {"its entry count flipped, its id lost",
+         [&] {
+             TempDir::write(pack01, built);
+             ASSERT_TRUE(flipCountHiding(pack01, "id"));
+         },
+         "packError.firstData"},
         {"the first picture missing", [&] { ASSERT_TRUE(writePack(dir, pack01, {{"id", Game::packIdText(1)}})); },
          "packError.firstData"},
         {"a picture whose stored data is damaged",
