@@ -35,6 +35,7 @@ const BuiltInText kBuiltInTexts[] = {
     {"packError", "Pack error"},
     {"packError.common", "The file pack00.bin cannot be opened."},
     {"packError.commonId", "The file pack00.bin is not valid for this version."},
+    {"packError.commonData", "The file pack00.bin is damaged."},
     {"packError.res", "The theme pack cannot be opened.\nThe first theme will be used instead."},
     {"packError.resId", "The theme pack is not valid for this version.\nThe first theme will be used instead."},
     {"packError.first", "The file pack01.bin cannot be opened."},
@@ -73,6 +74,8 @@ void loadTexts(GameContext& ctx)
     char* language = ctx.gameState.language;
     language[2] = '\0';
     const std::string code = std::string(language) == "fr" ? "fr" : "en";
+    // A damaged table reads as none here, as a missing one does: the
+    // preload's check of the common pack ends the start on it, with its box.
     PackReader reader;
     std::string local;
     if (reader.open(commonPackPath()) && checkPackId(reader, 0) == PackId::Ours &&

@@ -116,7 +116,7 @@ TEST_F(Texts, CommonPackIsReadFromThePackFolderNotTheWorkingOne)
 // be written still read as sentences; with one, the table's own words win.
 TEST_F(Texts, FailureBoxesReadWithoutATextTable)
 {
-    for (const char* key : {"packError", "packError.common", "packError.commonId", "packError.res",
+    for (const char* key : {"packError", "packError.common", "packError.commonId", "packError.commonData", "packError.res",
                             "packError.resId", "packError.first", "packError.firstId", "packError.firstData",
                             "saveError", "saveError.write", "saveError.held"}) {
         const std::string shown = Game::text(*ctx, key);
@@ -366,6 +366,58 @@ TEST_F(Texts, ThemeIdThatCannotBeReadIsDamageNotAnotherVersion)
                 EXPECT_TRUE(ctx->resourceBuffer == border) << "read from theme 1";
             }
         }
+    }
+}
+
+// A text table the common pack lists but cannot give reads as none, as a
+// missing one does, and shows no box: the lookup is retried, the preload's
+// check of the pack tells the damage. The box that tells it speaks the
+// language whose table still reads, or the built-in English.
+TEST_F(Texts, DamagedTextTableReadsAsNoneAndTheDamageBoxStillSpeaks)
+{
+    const std::string pack00 = dir.file("pack00.bin");
+    const std::string french = "Le fichier pack00.bin est endommag\xE9.";
+    const std::string english = "The file pack00.bin is damaged.";
+    const struct Case {
+        const char* what;
+        const char* language;
+        const char* entry;
+        bool damaged;  // else removed
+        const char* caption;
+        const std::string& box;
+    } cases[] = {
+        {"French table damaged, in French", "fr", "local.fr", true, "Pack error", english},
+        {"French table missing, in French", "fr", "local.fr", false, "Pack error", english},
+        {"English table damaged, in French", "fr", "local.en", true, "Erreur de pack", french},
+        {"English table damaged, in English", "en", "local.en", true, "Pack error", english},
+        {"French table damaged, in English", "en", "local.fr", true, "Pack error", english},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.damaged) {
+            ASSERT_TRUE(copyBuiltPack(dir, 0));
+            damageFirstBlock(pack00, c.entry, 1);
+        } else {
+            PackReader built;
+            ASSERT_TRUE(built.open(builtPack(0)));
+            std::vector<std::string> names;
+            built.listNames(names);
+            std::vector<std::pair<std::string, std::string>> entries;
+            for (const std::string& name : names) {
+                std::string data;
+                if (name != c.entry && built.readEntry(name, data))
+                    entries.emplace_back(name, data);
+            }
+            ASSERT_TRUE(writePack(dir, pack00, entries));
+        }
+        ctx = std::make_unique<GameContext>();
+        setLanguage(c.language);
+        const bool ownTable = std::string(c.entry) == std::string("local.") + c.language;
+        EXPECT_EQ(Game::text(*ctx, "menu.new") == "menu.new", ownTable);
+        EXPECT_EQ(ctx->texts.isEmpty(), ownTable) << "retried on the next lookup";
+        EXPECT_EQ(Game::text(*ctx, "packError"), c.caption);
+        EXPECT_EQ(Game::text(*ctx, "packError.commonData"), c.box);
+        EXPECT_EQ(boxes(), 0);
     }
 }
 
