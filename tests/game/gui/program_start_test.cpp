@@ -88,7 +88,13 @@ BoxText referenceBox(XWindows& windows, const char* caption, const char* latin1T
         ADD_FAILURE() << "no reference box; the display shows " << windows.listing();
         kill(-shower, SIGKILL);
     }
-    waitpid(shower, nullptr, 0);
+    int status = 0;
+    if (!waitUntil(
+            "the reference box's process to end", [&] { return waitpid(shower, &status, WNOHANG) == shower; },
+            std::chrono::milliseconds(10))) {
+        kill(-shower, SIGKILL);
+        waitpid(shower, &status, 0);
+    }
     EXPECT_FALSE(text.rows.empty()) << "the reference box drew no text";
     return text;
 }
