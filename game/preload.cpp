@@ -6,11 +6,14 @@
 #include "engine/data/pack_reader.h"
 #include "game/context.h"
 #include "game/draw.h"
+#include "game/save_file.h"
 #include "game/text_canvas.h"
 #include "game/texts.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Game {
 namespace {
@@ -55,9 +58,37 @@ void fatal(GameContext& ctx, const char* key)
     App::quitWithStatus(kPackErrorStatus);
 }
 
+// The common pack is damaged: which entry failed goes to the log, the box
+// names the file, and the run ends.
+void commonPackDamaged(GameContext& ctx, const std::string& entry)
+{
+    logLine("\"" + commonPackPath() + "\" is damaged: its entry \"" + entry + "\" cannot be read.");
+    fatal(ctx, "packError.commonData");
+}
+
+// The common pack's entries besides its id, read whole before any is used.
+// Each is optional: one the pack lacks (or holds empty) the game goes
+// without. One the pack lists but cannot give is damage, which ends the
+// start, whichever it is: the text tables of both languages are checked too,
+// since the player may switch to the other one later. False after the box.
+bool readCommonMedia(GameContext& ctx, PackReader& pack, std::map<std::string, std::string>& media)
+{
+    std::vector<std::string> names = {"font", "achievList", "audioIcons", "modMusic"};
+    for (const Effect& e : kEffects)
+        names.push_back(e.entry);
+    names.insert(names.end(), {"local.fr", "local.en"});
+    for (const std::string& name : names) {
+        if (readPackEntry(pack, name, media[name]) == EntryRead::Damaged) {
+            commonPackDamaged(ctx, name);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The common pack's media, the pack closed again on return. False when the
-// pack is missing or not ours (the run ends); failed is set when a medium did
-// not load, and stage then names the one that failed.
+// pack is missing, damaged or not ours (the run ends); failed is set when a
+// medium did not load, and stage then names the one that failed.
 bool loadCommon(GameContext& ctx, const char*& stage, bool& failed)
 {
     PackReader pack;
@@ -67,35 +98,44 @@ bool loadCommon(GameContext& ctx, const char*& stage, bool& failed)
         return false;
     }
     stage = "id";
-    std::string data;
-    if (!pack.readEntry("id", data) || data != packIdText(0)) {
+    switch (checkPackId(pack, 0)) {
+    case PackId::Ours:
+        break;
+    case PackId::Other:
         fatal(ctx, "packError.commonId");
         return false;
+    case PackId::Unreadable:
+        commonPackDamaged(ctx, "id");
+        return false;
     }
+    std::map<std::string, std::string> media;
+    if (!readCommonMedia(ctx, pack, media))
+        return false;
+
     stage = "font";
-    data.clear();
-    if (pack.readEntry("font", data) && !data.empty() && !ctx.font.load(data, true)) {
+    const std::string& font = media["font"];
+    if (!font.empty() && !ctx.font.load(font, true)) {
         failed = true;
         return true;
     }
     ctx.font.setSize(20);
     stage = "achiev";
-    loadAchievementList(ctx, pack);
+    loadAchievementList(ctx, pack);  // a list of a few lines, read again
     stage = "audio";
-    data.clear();
-    if (pack.readEntry("audioIcons", data) && !data.empty()) {
-        Texture& icons = slot(ctx, TextureSlot::AudioIcons);
-        if (!icons.loadFromMemory(bytes(data), uint32_t(data.size()), kPng)) {
+    const std::string& icons = media["audioIcons"];
+    if (!icons.empty()) {
+        Texture& texture = slot(ctx, TextureSlot::AudioIcons);
+        if (!texture.loadFromMemory(bytes(icons), uint32_t(icons.size()), kPng)) {
             failed = true;
             return true;
         }
-        icons.upload();
+        texture.upload();
     }
     stage = "mod";
-    data.clear();
-    if (pack.readEntry("modMusic", data) && !data.empty()) {
+    const std::string& module = media["modMusic"];
+    if (!module.empty()) {
         Sound& music = ctx.sounds[valueOf(GameSound::Music)];
-        if (music.loadModFromMemory(bytes(data), uint32_t(data.size()))) {
+        if (music.loadModFromMemory(bytes(module), uint32_t(module.size()))) {
             music.setLoop(1);
             music.play();
             music.setVolume(kMusicVolume);
@@ -106,9 +146,9 @@ bool loadCommon(GameContext& ctx, const char*& stage, bool& failed)
     }
     stage = "wav";
     for (const Effect& e : kEffects) {
-        data.clear();
-        if (pack.readEntry(e.entry, data) && !data.empty())
-            ctx.sounds[valueOf(e.sound)].loadWavFromMemory(bytes(data), uint32_t(data.size()));
+        const std::string& wav = media[e.entry];
+        if (!wav.empty())
+            ctx.sounds[valueOf(e.sound)].loadWavFromMemory(bytes(wav), uint32_t(wav.size()));
     }
     return true;
 }
@@ -273,7 +313,8 @@ int32_t preload(GameContext& ctx, bool restart, bool query)
         ctx.preloadProgress = 100 * ctx.preloadStep / kPreloadSteps;
     }
     loadThemeResourceOnce(ctx, "");
-    // Theme 1 with another pack's id delivers its pictures, but the run ends.
+    // Theme 1 with a wrong id, or one that cannot be read, delivers its
+    // pictures, but the run ends.
     return App::quitting() ? 0 : ctx.preloadProgress;
 }
 

@@ -1,6 +1,7 @@
 // preload.h -- the staged loading of the game's media, one step a frame, so
 // that the preload screen can show progress; the first call of a run also
-// reads the common pack's font, achievement list, audio icons and sounds.
+// checks the common pack and reads its font, achievement list, audio icons
+// and sounds.
 #pragma once
 #include <cstdint>
 
@@ -16,11 +17,15 @@ constexpr int32_t kPreloadSteps = 19;
 // starts again at step 0; then reads the common pack once per run, performs
 // one step and returns the progress (100 when done). A fatal failure shows
 // one box, sets the quit flag with the pack-error exit status and returns 0:
-// theme 1 that fails in any way (missing, not a pack, another pack's id, a
-// picture missing or that does not decode) names its file (themeOneFailed);
-// any other failure shows "Preload error (S#n)." (for step 0 with the stage
-// of the common load). A theme other than 1 that fails a step gives way to
-// theme 1, and the preload starts again from step 0 in theme 1.
+// a common pack that is missing, made for another version or damaged (any
+// entry it lists that cannot be read, its id and both text tables included;
+// the entry goes to the log) names pack00.bin; theme 1 that fails in any way
+// (missing, not a pack, another pack's id, an id or a picture that cannot be
+// read, a picture that does not decode) names its file (themeOneFailed); any
+// other failure shows "Preload error (S#n)." (for step 0 with the stage of
+// the common load). Entries the common pack lacks are gone without. A theme
+// other than 1 that fails a step gives way to theme 1, and the preload starts
+// again from step 0 in theme 1.
 int32_t preload(GameContext& ctx, bool restart, bool query);
 
 // Fills the achievement map from the pack's "achievList" (key=value lines,

@@ -76,23 +76,6 @@ bool endsMidLine(const std::string& path)
     return mid;
 }
 
-// One line of diagnostics in "log.txt" beside the save; where it cannot be
-// written whole (a read-only folder, or a full disk, where the file opens but
-// takes nothing), on the standard output instead. A disk that fills in the
-// middle of the line may keep its beginning in "log.txt"; the whole line is
-// then on the standard output, and the next line written to "log.txt"
-// starts on a line of its own.
-void logLine(const std::string& line)
-{
-    const std::string path = saveFolder() + "log.txt";
-    Log log;
-    log.setOutput(true, path.c_str());
-    if (!log.write("%s%s\n", endsMidLine(path) ? "\n" : "", line.c_str())) {
-        log.setToFile(false);
-        log.write("%s\n", line.c_str());
-    }
-}
-
 // The first failed write of the run puts its reason in the log; later ones
 // add nothing, and later writes keep trying.
 void writeFailed(const char* step, int error)
@@ -258,6 +241,20 @@ void applyRecord(GameContext& ctx)
 }
 
 } // namespace
+
+// A disk that fills in the middle of the line may keep its beginning in
+// "log.txt"; the whole line is then on the standard output, and the next
+// line written to "log.txt" starts on a line of its own.
+void logLine(const std::string& line)
+{
+    const std::string path = saveFolder() + "log.txt";
+    Log log;
+    log.setOutput(true, path.c_str());
+    if (!log.write("%s%s\n", endsMidLine(path) ? "\n" : "", line.c_str())) {
+        log.setToFile(false);
+        log.write("%s\n", line.c_str());
+    }
+}
 
 // Whether a downloaded record would load: it deciphers and carries the tag of
 // the current or of the older state block. The loader installs the defaults

@@ -56,6 +56,11 @@ std::string storePassword(const std::string& password);
 // The stored password: passwordVault ("", no clear).
 std::string password();
 
+// One line of diagnostics in "log.txt" beside the save; where it cannot be
+// written whole (a read-only folder, or a full disk, where the file opens but
+// takes nothing), on the standard output instead.
+void logLine(const std::string& line);
+
 // Full path of "save.bin": the program's folder unless another folder was set.
 std::string saveFilePath();
 // Keeps "save.bin" (and "log.txt") in folder (ending in '/') instead; empty

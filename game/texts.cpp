@@ -35,6 +35,7 @@ const BuiltInText kBuiltInTexts[] = {
     {"packError", "Pack error"},
     {"packError.common", "The file pack00.bin cannot be opened."},
     {"packError.commonId", "The file pack00.bin is not valid for this version."},
+    {"packError.commonData", "The file pack00.bin is damaged."},
     {"packError.res", "The theme pack cannot be opened.\nThe first theme will be used instead."},
     {"packError.resId", "The theme pack is not valid for this version.\nThe first theme will be used instead."},
     {"packError.first", "The file pack01.bin cannot be opened."},
@@ -62,16 +63,10 @@ std::string themePackName(int n)
     return name;
 }
 
-bool idMatches(PackReader& reader, int n)
-{
-    std::string id;
-    return reader.readEntry("id", id) && id == packIdText(n);
-}
-
 // Opens theme n's pack into reader and checks its id; no messages.
 bool openThemePack(PackReader& reader, int n)
 {
-    return reader.open(packFolder() + themePackFile(n)) && idMatches(reader, n);
+    return reader.open(packFolder() + themePackFile(n)) && checkPackId(reader, n) == PackId::Ours;
 }
 
 void loadTexts(GameContext& ctx)
@@ -79,10 +74,12 @@ void loadTexts(GameContext& ctx)
     char* language = ctx.gameState.language;
     language[2] = '\0';
     const std::string code = std::string(language) == "fr" ? "fr" : "en";
+    // A damaged table reads as none here, as a missing one does: the
+    // preload's check of the common pack ends the start on it, with its box.
     PackReader reader;
     std::string local;
-    if (reader.open(commonPackPath()) && idMatches(reader, 0) && reader.readEntry("local." + code, local) &&
-        !local.empty())
+    if (reader.open(commonPackPath()) && checkPackId(reader, 0) == PackId::Ours &&
+        readPackEntry(reader, "local." + code, local) == EntryRead::Read)
         ctx.texts.parse(local);
     reader.close();
 }
@@ -140,21 +137,28 @@ bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen)
     const int n = themeNumber(ctx);
     if (reopen) {
         const bool opened = ctx.themeReader.open(packFolder() + themePackFile(n));
-        const bool valid = opened && idMatches(ctx.themeReader, n);
-        if (!valid && n != 1) {
-            packError(ctx, opened ? "packError.resId" : "packError.res");
-            ctx.gameState.themePack = 1;
+        // An id that cannot be read is damage, not another version.
+        const PackId id = opened ? checkPackId(ctx.themeReader, n) : PackId::Unreadable;
+        if (id != PackId::Ours && n != 1) {
+            if (id == PackId::Other) {
+                packError(ctx, "packError.resId");
+                ctx.gameState.themePack = 1;
+            } else {
+                giveWayToThemeOne(ctx);
+            }
             return loadThemeResource(ctx, key, true);
         }
         // Theme 1 is the last resort: the run ends, but a pack that opened
-        // with a wrong id still delivers what it holds.
-        if (!valid)
-            themeOneFailed(ctx, opened ? "packError.firstId" : "packError.first");
+        // still delivers what it holds.
+        if (!opened)
+            themeOneFailed(ctx, "packError.first");
+        else if (id != PackId::Ours)
+            themeOneFailed(ctx, id == PackId::Other ? "packError.firstId" : "packError.firstData");
     }
     if (key.empty())
         return false;
     std::string data;
-    if (!ctx.themeReader.readEntry(key, data) || data.empty()) {
+    if (readPackEntry(ctx.themeReader, key, data) != EntryRead::Read) {
         // A theme whose contents cannot be read is as unusable as one that
         // does not open: theme 1 takes its place. Theme 1 itself has no
         // fallback; its caller reports the missing resource (themeOneFailed).
@@ -200,14 +204,36 @@ const uint8_t* resourceData(const GameContext& ctx)
 
 int32_t resourceSize(const GameContext& ctx) { return ctx.resourceLength; }
 
+EntryRead readPackEntry(PackReader& pack, const std::string& name, std::string& data)
+{
+    data.clear();
+    const PackEntry* listed = pack.entry(name);
+    if (!listed || (listed->size == 0 && listed->blockCount == 0))
+        return EntryRead::Absent;
+    // A lowered block count reads as a true but shorter entry: still damage.
+    if (!pack.readEntry(name, data) || data.size() != listed->size) {
+        data.clear();
+        return EntryRead::Damaged;
+    }
+    return EntryRead::Read;
+}
+
+PackId checkPackId(PackReader& pack, int n)
+{
+    std::string id;
+    if (readPackEntry(pack, "id", id) != EntryRead::Read)
+        return PackId::Unreadable;
+    return id == packIdText(n) ? PackId::Ours : PackId::Other;
+}
+
 void readPackResource(int n, const std::string& key, std::string& out)
 {
     out.clear();
     if (n < 1 || n > 10 || key.empty())
         return;
     PackReader reader;
-    if (openThemePack(reader, n) && !reader.readEntry(key, out))
-        out.clear();
+    if (openThemePack(reader, n))
+        readPackEntry(reader, key, out);
 }
 
 } // namespace Game

@@ -6,13 +6,16 @@
 #include <string>
 
 struct GameContext;
+class PackReader;
 
 namespace Game {
 
 // The localized text of key, or def when the table lacks it. An empty table
 // is loaded first from "pack00.bin" in the pack folder (French when the
-// language reads "fr", else English); a failed load is retried on the next
-// lookup. The byte 0xA7 of a text comes back as a line feed.
+// language reads "fr", else English); a failed load, a damaged table
+// included, is retried on the next lookup and shows no box (the preload's
+// check of the common pack tells the damage). The byte 0xA7 of a text comes
+// back as a line feed.
 std::string textWithDefault(GameContext& ctx, const std::string& key, const std::string& def);
 // textWithDefault with the key as its own default: a missing text shows its
 // key, except the texts of the pack failure boxes, which have English
@@ -23,6 +26,23 @@ std::string text(GameContext& ctx, const std::string& key);
 // without (the common pack, theme 1, or what the preload reads from them) is
 // missing or damaged; 4 is the run loop's for a window that cannot open.
 constexpr int kPackErrorStatus = 3;
+
+// What reading one entry of a pack gave.
+enum class EntryRead {
+    Read,     // its bytes, at least one
+    Absent,   // not in the index, or stored empty
+    Damaged,  // listed with bytes, which cannot be read whole
+};
+// Reads name's entry of pack into data (left empty unless Read).
+EntryRead readPackEntry(PackReader& pack, const std::string& name, std::string& data);
+
+// How a pack's entry "id" compares with the id of pack n (0 common, 1.. themes).
+enum class PackId {
+    Ours,        // reads exactly packIdText(n)
+    Other,       // reads, and names another pack or another version
+    Unreadable,  // missing or damaged: the pack is damaged, whatever its version
+};
+PackId checkPackId(PackReader& pack, int n);
 
 // The id text a pack must carry in its entry "id": "common v2.82\r\n" for
 // the common pack (n 0), "pack01 v2.82\r\n" and so on for theme n.
@@ -40,12 +60,13 @@ std::string commonPackPath();
 
 // Reads key's entry of the current theme pack into the context's resource
 // buffer; true when the buffer holds data. With reopen, (re)opens and checks
-// the pack of themePack first: a pack that is missing or carries a wrong id
-// shows the pack error and falls back to theme 1; theme 1 itself fails as
-// themeOneFailed says ("packError.first" or "packError.firstId"). An entry
-// that cannot be read (missing, empty or damaged) of a theme other than 1
-// falls back the same way; of theme 1 it gives false, for the caller to
-// report. An empty key with reopen only switches packs.
+// the pack of themePack first: a pack that is missing, whose id cannot be
+// read, or that carries another pack's id shows the pack error and falls back
+// to theme 1; theme 1 itself fails as themeOneFailed says ("packError.first",
+// "packError.firstData" for an id that cannot be read, "packError.firstId"
+// for another id). An entry that cannot be read (missing, empty or damaged)
+// of a theme other than 1 falls back the same way; of theme 1 it gives false,
+// for the caller to report. An empty key with reopen only switches packs.
 bool loadThemeResource(GameContext& ctx, const std::string& key, bool reopen);
 // loadThemeResource with reopen on the first call of the run only.
 bool loadThemeResourceOnce(GameContext& ctx, const std::string& key);

@@ -116,6 +116,41 @@ public:
         return picture;
     }
 
+    // Rows of a box's picture holding anything but its background (the
+    // colour of its four corners), as runs of rows: one per line of text,
+    // then the buttons'. Each run's rightmost marked column. None while the
+    // box has not painted its background.
+    struct Band {
+        int top, bottom, right;
+    };
+    static std::vector<Band> inkBands(const Picture& p)
+    {
+        std::vector<Band> bands;
+        if (p.width == 0)
+            return bands;
+        const uint32_t background = p.at(0, 0);
+        if (p.at(p.width - 1, 0) != background || p.at(0, p.height - 1) != background ||
+            p.at(p.width - 1, p.height - 1) != background)
+            return bands;
+        bool inBand = false;
+        for (int y = 0; y < p.height; ++y) {
+            int right = -1;
+            for (int x = 0; x < p.width; ++x)
+                if (p.at(x, y) != background)
+                    right = x;
+            if (right < 0) {
+                inBand = false;
+                continue;
+            }
+            if (!inBand)
+                bands.push_back({y, y, right});
+            inBand = true;
+            bands.back().bottom = y;
+            bands.back().right = std::max(bands.back().right, right);
+        }
+        return bands;
+    }
+
     // Asks the window to close, as a window manager's close button does.
     void close(Window w)
     {

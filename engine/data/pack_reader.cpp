@@ -81,12 +81,14 @@ void PackReader::listNames(std::vector<std::string>& names) const
         names.push_back(e.name);
 }
 
-PackEntry* PackReader::find(const std::string& name)
+const PackEntry* PackReader::entry(const std::string& name) const
 {
     // Names compare up to their first zero byte, as stored.
     auto it = firstByName_.find(name.substr(0, name.find('\0')));
     return it == firstByName_.end() ? nullptr : &entries_[it->second];
 }
+
+PackEntry* PackReader::find(const std::string& name) { return const_cast<PackEntry*>(entry(name)); }
 
 bool PackReader::loadSizeTable(PackEntry& e)
 {

@@ -49,6 +49,9 @@ public:
     bool readEntry(const std::string& name, std::string& output);
     // length bytes of the entry from byte offset; true when all of them were there.
     bool readRange(const std::string& name, std::string& output, uint32_t offset, uint32_t length);
+    // The index record of the first entry so named, as the index gives it
+    // (its size table not loaded before a read); null when none is listed.
+    const PackEntry* entry(const std::string& name) const;
 
 private:
     PackEntry* find(const std::string& name);

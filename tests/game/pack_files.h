@@ -2,6 +2,7 @@
 // makes, and small packs written from named byte strings.
 #pragma once
 #include "../temp_dir.h"
+#include "engine/data/pack_reader.h"
 #include "engine/data/pack_writer.h"
 
 #include <filesystem>
@@ -43,11 +44,10 @@ inline bool writePack(const TempDir& dir, const std::string& path,
     return writer.writeQuiet();
 }
 
-// Breaks the first stored block of an entry of the pack at path: its zlib
-// stream no longer inflates, whatever else the pack holds.
-inline void damageFirstBlock(const std::string& path, const std::string& entry)
+// Where the index record of the first entry so named starts in a pack's
+// bytes; npos when the index lists none.
+inline size_t entryRecord(const std::string& bytes, const std::string& entry)
 {
-    std::string bytes = TempDir::read(path);
     const size_t count = size_t(uint8_t(bytes[bytes.size() - 4])) << 8 | uint8_t(bytes[bytes.size() - 3]);
     const size_t index = bytes.size() - 6 - 128 * count;
     for (size_t r = 0; r < count; ++r) {
@@ -59,15 +59,68 @@ inline void damageFirstBlock(const std::string& path, const std::string& entry)
                 break;
             name += c;
         }
-        if (name != entry)
-            continue;
-        size_t at = 0;
-        for (int i = 0; i < 4; ++i)
-            at = at << 8 | uint8_t(record[114 + i]);
-        for (size_t i = 0; i < 4; ++i)
-            bytes[at + i] = char(~bytes[at + i]);
+        if (name == entry)
+            return index + 128 * r;
     }
+    return std::string::npos;
+}
+
+// Breaks the first stored block of an entry of the pack at path, its first
+// `length` stored bytes inverted: its zlib stream no longer inflates,
+// whatever else the pack holds.
+inline void damageFirstBlock(const std::string& path, const std::string& entry, size_t length = 4)
+{
+    std::string bytes = TempDir::read(path);
+    const size_t record = entryRecord(bytes, entry);
+    if (record == std::string::npos)
+        return;
+    size_t at = 0;
+    for (size_t i = 0; i < 4; ++i)
+        at = at << 8 | uint8_t(bytes[record + 114 + i]);
+    for (size_t i = 0; i < length; ++i)
+        bytes[at + i] = char(~bytes[at + i]);
     TempDir::write(path, bytes);
+}
+
+// Lists an entry of the pack at path as empty, as a pack holding an empty
+// file lists it: size 0, no blocks (this project's writer stores none such).
+// False when the pack lists no such entry.
+inline bool listAsEmpty(const std::string& path, const std::string& entry)
+{
+    std::string bytes = TempDir::read(path);
+    const size_t record = entryRecord(bytes, entry);
+    if (record == std::string::npos)
+        return false;
+    for (size_t i = 118; i < 124; ++i)
+        bytes[record + i] = '\0';
+    TempDir::write(path, bytes);
+    return true;
+}
+
+// Inverts one bit of the byte at offset `at` of the file at path.
+inline void flipBit(const std::string& path, size_t at, int bit)
+{
+    std::string bytes = TempDir::read(path);
+    bytes[at] = char(bytes[at] ^ (1 << bit));
+    TempDir::write(path, bytes);
+}
+
+// Flips the first bit of the trailer's entry count (low byte first) that
+// leaves the pack at path a pack whose entry `entry` cannot be read: a count
+// raised past the entry's size table, or lowered past its record. False,
+// the file as it was, when no bit does.
+inline bool flipCountHiding(const std::string& path, const std::string& entry)
+{
+    const std::string bytes = TempDir::read(path);
+    for (int bit = 0; bit < 16; ++bit) {
+        flipBit(path, bytes.size() - (bit < 8 ? 3 : 4), bit % 8);
+        PackReader reader;
+        std::string read;
+        if (reader.open(path) && !reader.readEntry(entry, read))
+            return true;
+        TempDir::write(path, bytes);
+    }
+    return false;
 }
 
 // Makes dir the working directory while it lives, then returns to the

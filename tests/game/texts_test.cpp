@@ -3,6 +3,7 @@
 #include "pack_files.h"
 
 #include "engine/core/app.h"
+#include "engine/data/pack_reader.h"
 #include "engine/platform/fake/dialogs.h"
 #include "game/context.h"
 #include "game/texts.h"
@@ -12,7 +13,11 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace GameTest;
 
@@ -39,6 +44,19 @@ protected:
     }
 
     void setLanguage(const char* code) { std::strncpy(ctx->gameState.language, code, 3); }
+
+    // The entry's block count, 3 in the index, made 2: the reader then gives
+    // its first two blocks as the whole entry.
+    static void lowerBlockCount(const std::string& path, const std::string& entry)
+    {
+        const size_t record = entryRecord(TempDir::read(path), entry);
+        ASSERT_NE(record, std::string::npos) << entry;
+        flipBit(path, record + 123, 0);
+        PackReader reader;
+        std::string read;
+        ASSERT_TRUE(reader.open(path) && reader.readEntry(entry, read));
+        ASSERT_EQ(read.size(), 8000u) << "the lowered count reads two blocks of 4000";
+    }
     int boxes() const { return Platform::scriptedView().boxes; }
 
     TempDir dir;
@@ -98,7 +116,7 @@ TEST_F(Texts, CommonPackIsReadFromThePackFolderNotTheWorkingOne)
 // be written still read as sentences; with one, the table's own words win.
 TEST_F(Texts, FailureBoxesReadWithoutATextTable)
 {
-    for (const char* key : {"packError", "packError.common", "packError.commonId", "packError.res",
+    for (const char* key : {"packError", "packError.common", "packError.commonId", "packError.commonData", "packError.res",
                             "packError.resId", "packError.first", "packError.firstId", "packError.firstData",
                             "saveError", "saveError.write", "saveError.held"}) {
         const std::string shown = Game::text(*ctx, key);
@@ -191,11 +209,13 @@ TEST_F(Texts, ThemeWithAnEntryThatFailsFallsBackToThemeOne)
         bool reopen;
     };
     for (const Case& c : {Case{"missing entry", true}, Case{"damaged first block", true},
-                          Case{"damaged first block, pack already open", false}}) {
+                          Case{"damaged first block, pack already open", false}, Case{"block count lowered", true}}) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(writePack(dir, pack4, {{"id", Game::packIdText(4)}, {border, std::string(3000, 'b')}}));
+        ASSERT_TRUE(writePack(dir, pack4, {{"id", Game::packIdText(4)}, {border, std::string(9000, 'b')}}));
         if (std::string(c.what) == "missing entry") {
             ASSERT_TRUE(writePack(dir, pack4, {{"id", Game::packIdText(4)}}));
+        } else if (std::string(c.what) == "block count lowered") {
+            lowerBlockCount(pack4, border);
         } else {
             damageFirstBlock(pack4, border);
         }
@@ -255,6 +275,150 @@ TEST_F(Texts, BrokenThemeOneEndsTheRunWithABoxNamingItsFile)
     EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, "packError.first"));
     EXPECT_NE(Game::text(*ctx, "packError.first").find("pack01.bin"), std::string::npos);
     EXPECT_EQ(Platform::scriptedView().boxCaption, "Erreur de pack");
+}
+
+// What a read of a pack's entry gives: an entry the index lists with bytes
+// that cannot be read whole is damage; one it does not list, or lists empty,
+// is absent, which the game may do without.
+TEST_F(Texts, EntryReadTellsDamageFromAbsence)
+{
+    const std::string path = dir.file("pack.bin");
+    const std::string bytes(9000, 'e');  // three blocks of the default 4000
+    auto recordOf = [&](const std::string& name) { return entryRecord(TempDir::read(path), name); };
+    const struct Case {
+        const char* what;
+        std::function<void()> damage;
+        Game::EntryRead expected;
+    } cases[] = {
+        {"read whole", [] {}, Game::EntryRead::Read},
+        {"not in the index", [&] { ASSERT_TRUE(writePack(dir, path, {{"other", bytes}})); }, Game::EntryRead::Absent},
+        {"listed empty", [&] { ASSERT_TRUE(listAsEmpty(path, "e")); }, Game::EntryRead::Absent},
+        {"one stored byte inverted", [&] { damageFirstBlock(path, "e", 1); }, Game::EntryRead::Damaged},
+        {"its data offset flipped", [&] { flipBit(path, recordOf("e") + 117, 0); }, Game::EntryRead::Damaged},
+        {"its block count lowered", [&] { lowerBlockCount(path, "e"); }, Game::EntryRead::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writePack(dir, path, {{"id", Game::packIdText(0)}, {"e", bytes}}));
+        c.damage();
+        PackReader reader;
+        ASSERT_TRUE(reader.open(path));
+        std::string data = "old";
+        EXPECT_EQ(Game::readPackEntry(reader, "e", data), c.expected);
+        EXPECT_EQ(data, c.expected == Game::EntryRead::Read ? bytes : "");
+    }
+}
+
+// A pack's id that cannot be read -- missing from the index, stored empty,
+// or damaged -- makes the pack a damaged one, not one of another version:
+// theme 1 ends the run with the box of its damage, another theme gives way
+// to theme 1 as a damaged theme does. Only an id that reads and differs is
+// another version. (A damaged id used to read as another version.)
+TEST_F(Texts, ThemeIdThatCannotBeReadIsDamageNotAnotherVersion)
+{
+    const struct Case {
+        const char* what;
+        const char* id;  // null: no entry "id"
+        const char* change;  // "damaged", "empty" or none
+        const char* themeOneKey;
+        const char* otherThemeKey;
+    } cases[] = {
+        {"id missing from the index", nullptr, "", "packError.firstData", "packError.res"},
+        {"id listed empty", "own", "empty", "packError.firstData", "packError.res"},
+        {"id damaged", "own", "damaged", "packError.firstData", "packError.res"},
+        {"id of another version", "other", "", "packError.firstId", "packError.resId"},
+    };
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    std::string border;
+    Game::readPackResource(1, "border50x50", border);
+    ASSERT_FALSE(border.empty());
+    for (const Case& c : cases) {
+        for (const int n : {1, 4}) {
+            SCOPED_TRACE(std::string(c.what) + ", theme " + std::to_string(n));
+            ASSERT_TRUE(copyBuiltPack(dir, 1));
+            std::vector<std::pair<std::string, std::string>> entries = {{"border50x50", "theme " + std::to_string(n)}};
+            if (c.id != nullptr) {
+                const bool own = std::string(c.id) == "own";
+                entries.insert(entries.begin(),
+                               {"id", own ? Game::packIdText(n) : "pack0" + std::to_string(n) + " v2.81\r\n"});
+            }
+            const std::string path = dir.file(Game::themePackFile(n));
+            ASSERT_TRUE(writePack(dir, path, entries));
+            if (std::string(c.change) == "damaged")
+                damageFirstBlock(path, "id", 1);
+            if (std::string(c.change) == "empty") {
+                ASSERT_TRUE(listAsEmpty(path, "id"));
+            }
+            ctx = std::make_unique<GameContext>();
+            ctx->gameState.themePack = uint8_t(n);
+            App::clearQuit();
+            const int before = boxes();
+            const bool read = Game::loadThemeResource(*ctx, "border50x50", true);
+            EXPECT_EQ(boxes(), before + 1);
+            EXPECT_EQ(Platform::scriptedView().boxText, Game::text(*ctx, n == 1 ? c.themeOneKey : c.otherThemeKey));
+            if (n == 1) {
+                EXPECT_TRUE(App::quitting());
+                EXPECT_EQ(App::exitStatus(), Game::kPackErrorStatus);
+            } else {
+                EXPECT_FALSE(App::quitting());
+                EXPECT_EQ(ctx->gameState.themePack, 1);
+                EXPECT_TRUE(read);
+                EXPECT_TRUE(ctx->resourceBuffer == border) << "read from theme 1";
+            }
+        }
+    }
+}
+
+// A text table the common pack lists but cannot give reads as none, as a
+// missing one does, and shows no box: the lookup is retried, the preload's
+// check of the pack tells the damage. The box that tells it speaks the
+// language whose table still reads, or the built-in English.
+TEST_F(Texts, DamagedTextTableReadsAsNoneAndTheDamageBoxStillSpeaks)
+{
+    const std::string pack00 = dir.file("pack00.bin");
+    const std::string french = "Le fichier pack00.bin est endommag\xE9.";
+    const std::string english = "The file pack00.bin is damaged.";
+    const struct Case {
+        const char* what;
+        const char* language;
+        const char* entry;
+        bool damaged;  // else removed
+        const char* caption;
+        const std::string& box;
+    } cases[] = {
+        {"French table damaged, in French", "fr", "local.fr", true, "Pack error", english},
+        {"French table missing, in French", "fr", "local.fr", false, "Pack error", english},
+        {"English table damaged, in French", "fr", "local.en", true, "Erreur de pack", french},
+        {"English table damaged, in English", "en", "local.en", true, "Pack error", english},
+        {"French table damaged, in English", "en", "local.fr", true, "Pack error", english},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.damaged) {
+            ASSERT_TRUE(copyBuiltPack(dir, 0));
+            damageFirstBlock(pack00, c.entry, 1);
+        } else {
+            PackReader built;
+            ASSERT_TRUE(built.open(builtPack(0)));
+            std::vector<std::string> names;
+            built.listNames(names);
+            std::vector<std::pair<std::string, std::string>> entries;
+            for (const std::string& name : names) {
+                std::string data;
+                if (name != c.entry && built.readEntry(name, data))
+                    entries.emplace_back(name, data);
+            }
+            ASSERT_TRUE(writePack(dir, pack00, entries));
+        }
+        ctx = std::make_unique<GameContext>();
+        setLanguage(c.language);
+        const bool ownTable = std::string(c.entry) == std::string("local.") + c.language;
+        EXPECT_EQ(Game::text(*ctx, "menu.new") == "menu.new", ownTable);
+        EXPECT_EQ(ctx->texts.isEmpty(), ownTable) << "retried on the next lookup";
+        EXPECT_EQ(Game::text(*ctx, "packError"), c.caption);
+        EXPECT_EQ(Game::text(*ctx, "packError.commonData"), c.box);
+        EXPECT_EQ(boxes(), 0);
+    }
 }
 
 TEST_F(Texts, OnceOpensOnTheFirstCallOnly)

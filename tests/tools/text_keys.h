@@ -108,6 +108,7 @@ inline const char* const kAll[] = {
     "newSave.pwd.title",
     "packError",
     "packError.common",
+    "packError.commonData",
     "packError.commonId",
     "packError.res",
     "packError.resId",

@@ -245,6 +245,74 @@ TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
     }
 }
 
+// Every entry the common pack lists, in turn missing, listed empty and
+// damaged, on a French start: a damaged one ends the start, whichever it is
+// (the text table of the language not chosen too), with one box naming
+// pack00.bin in a language the game still reads, its reason in the log, and
+// the pack-error status; a missing or empty one the game goes without, but
+// for the id, without which the pack is damaged. A text lookup before the
+// preload (the save's defaults make one) shows nothing: the damage gets its
+// one box from the preload. (A damaged entry used to pass for a missing one:
+// no box, no word, nothing in the log; a damaged id for another version.)
+TEST_F(Preload, DamagedCommonEntryEndsTheStartAMissingOneIsGoneWithout)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    const std::string pack00 = dir.file("pack00.bin");
+    std::vector<std::string> names;
+    {
+        PackReader built;
+        ASSERT_TRUE(built.open(builtPack(0)));
+        built.listNames(names);
+    }
+    ASSERT_GT(names.size(), 10u);
+    enum class Change { Missing, Empty, Damaged };
+    for (const std::string& name : names) {
+        for (const Change change : {Change::Missing, Change::Empty, Change::Damaged}) {
+            const char* what = change == Change::Missing ? "missing" : change == Change::Empty ? "empty" : "damaged";
+            SCOPED_TRACE(name + " " + what);
+            if (change == Change::Missing) {
+                ASSERT_TRUE(writePack(dir, pack00, builtEntries(0, {{name, nullptr}})));
+            } else {
+                ASSERT_TRUE(copyBuiltPack(dir, 0));
+                if (change == Change::Empty) {
+                    ASSERT_TRUE(listAsEmpty(pack00, name));
+                } else {
+                    damageFirstBlock(pack00, name, 1);
+                }
+            }
+            std::filesystem::remove(dir.file("log.txt"));
+            ctx = std::make_unique<GameContext>();
+            std::strcpy(ctx->gameState.language, "fr");
+            App::clearQuit();
+            const int before = boxes();
+            Game::text(*ctx, "defName");
+            EXPECT_EQ(boxes(), before);
+
+            const int32_t progress = Game::preload(*ctx, true, false);
+            const std::string log = TempDir::read(dir.file("log.txt"));
+            if (change != Change::Damaged && name != "id") {
+                EXPECT_EQ(progress, 100 / Game::kPreloadSteps);
+                EXPECT_EQ(boxes(), before) << Platform::scriptedView().boxText;
+                EXPECT_FALSE(App::quitting());
+                EXPECT_EQ(log, "");
+                continue;
+            }
+            EXPECT_EQ(progress, 0);
+            EXPECT_TRUE(App::quitting());
+            EXPECT_EQ(App::exitStatus(), Game::kPackErrorStatus);
+            EXPECT_EQ(boxes(), before + 1);
+            // Without its id or its French table the pack has no French to give.
+            const bool french = name != "id" && name != "local.fr";
+            EXPECT_EQ(Platform::scriptedView().boxCaption, french ? "Erreur de pack" : "Pack error");
+            EXPECT_EQ(Platform::scriptedView().boxText,
+                      french ? "Le fichier pack00.bin est endommag\xE9." : "The file pack00.bin is damaged.");
+            EXPECT_NE(log.find("\"" + pack00 + "\" is damaged: its entry \"" + name + "\" cannot be read."),
+                      std::string::npos)
+                << log;
+        }
+    }
+}
+
 // Theme 1 that fails in any way, on whichever step, ends the start with one
 // box that names its file, in the game's language, and the pack-error
 // status: never the fallback's promise of the first theme, nor a preload
@@ -265,6 +333,16 @@ TEST_F(Preload, FailingThemeOneEndsTheStartWithOneBoxNamingItsFile)
         {"not a pack", [&] { TempDir::write(pack01, "not a pack at all"); }, "packError.first"},
         {"cut short", [&] { TempDir::write(pack01, built.substr(0, built.size() / 2)); }, "packError.first"},
         {"the id of another pack", [&] { ASSERT_TRUE(copyBuiltPack(dir, 2, "pack01.bin")); }, "packError.firstId"},
+        // Damage, not another version: an id that cannot be read.
+        {"its id's data offset flipped",
+         [&] { TempDir::write(pack01, built), flipBit(pack01, entryRecord(built, "id") + 117, 0); },
+         "packError.firstData"},
+        {"its entry count flipped, its id lost",
+         [&] {
+             TempDir::write(pack01, built);
+             ASSERT_TRUE(flipCountHiding(pack01, "id"));
+         },
+         "packError.firstData"},
         {"the first picture missing", [&] { ASSERT_TRUE(writePack(dir, pack01, {{"id", Game::packIdText(1)}})); },
          "packError.firstData"},
         {"a picture whose stored data is damaged",

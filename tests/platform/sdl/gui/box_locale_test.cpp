@@ -80,41 +80,6 @@ protected:
             setenv(name, value.c_str(), 1);
     }
 
-    // Rows of the box's picture holding anything but its background (the
-    // colour of its four corners), as runs of rows: one per line of text,
-    // then the buttons'. Each run's rightmost marked column. None while the
-    // box has not painted its background.
-    struct Band {
-        int top, bottom, right;
-    };
-    static std::vector<Band> inkBands(const XWindows::Picture& p)
-    {
-        std::vector<Band> bands;
-        if (p.width == 0)
-            return bands;
-        const uint32_t background = p.at(0, 0);
-        if (p.at(p.width - 1, 0) != background || p.at(0, p.height - 1) != background ||
-            p.at(p.width - 1, p.height - 1) != background)
-            return bands;
-        bool inBand = false;
-        for (int y = 0; y < p.height; ++y) {
-            int right = -1;
-            for (int x = 0; x < p.width; ++x)
-                if (p.at(x, y) != background)
-                    right = x;
-            if (right < 0) {
-                inBand = false;
-                continue;
-            }
-            if (!inBand)
-                bands.push_back({y, y, right});
-            inBand = true;
-            bands.back().bottom = y;
-            bands.back().right = std::max(bands.back().right, right);
-        }
-        return bands;
-    }
-
     // In the showing process: a Yes/No box, while a second thread -- standing
     // for the game's sound and network threads -- reads the process's locale
     // over and over. The exit code says how the box was answered, or that the
@@ -167,11 +132,11 @@ protected:
         const Window box = windows.waitForWindow(kCaption, kWaitMs);
         int right = -1;
         if (box != 0) {
-            std::vector<Band> bands;
+            std::vector<XWindows::Band> bands;
             if (waitUntil(
                     "the box to draw its text and buttons",
                     [&] {
-                        bands = inkBands(windows.read(box));
+                        bands = XWindows::inkBands(windows.read(box));
                         return bands.size() >= 2;
                     },
                     std::chrono::milliseconds(10)))
