@@ -2,6 +2,8 @@
 // process or server: the wait ends when its condition holds, or, past a guard
 // of minutes that no busy machine comes near, fails the test by name.
 #pragma once
+#include "guard_time.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,10 +15,6 @@
 #include <string>
 #include <thread>
 
-// Far beyond anything a test waits for on a loaded machine; only there so
-// that a wait that would never end fails, saying what it waited for, well
-// before ctest's own time-out ends the whole program without a word.
-constexpr std::chrono::minutes kWaitGuard{2};
 
 // The point in time a wait that starts now gives up at.
 inline std::chrono::steady_clock::time_point waitGuardEnd()
