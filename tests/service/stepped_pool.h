@@ -1,8 +1,10 @@
 // stepped_pool.h -- a real work pool stepped job by job on a driven clock:
 // each job, at its turn, says what it costs and waits; once the pool has
 // settled (no free worker may begin anything), the job due first ends with
-// the clock at its end. So what the pool chooses is the same on any machine,
-// however its threads are scheduled, and every worker count can be tried.
+// the clock at its end, jobs due together in the order they were posted and
+// their turns taken. Every worker is held until the test has posted all its
+// jobs. So what the pool chooses is the same on any machine, however its
+// threads are scheduled, and every worker count can be tried.
 #pragma once
 #include "../temp_dir.h"
 #include "../wait_guard.h"
@@ -35,9 +37,17 @@ public:
         std::chrono::nanoseconds from, to;
     };
 
+    // Starts the pool with every worker held, at no cost, until the first
+    // runUntil: what the test posts meanwhile waits, in the order posted.
     explicit SteppedPool(size_t workers) : workers_(workers)
     {
         started_ = pool_.start(workers, dir_.file("pool.db"));
+        for (size_t i = 0; started_ && i < workers; ++i)
+            post(0, Kind::Player, {{ms(0)}}, WorkPool::Queue::Front);
+        started_ = started_ && waitUntil("every worker to be held", [&] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return running_.size() == workers;
+        });
     }
     ~SteppedPool()
     {
@@ -54,11 +64,13 @@ public:
     void post(uint32_t address, Kind kind, std::vector<Turn> turns, WorkPool::Queue queue)
     {
         auto script = std::make_shared<std::vector<Turn>>(std::move(turns));
-        pool_.post(address, ++tickets_, [this, kind, script, at = size_t(0)](WorkPool::Call call, PlayerStore*) mutable {
+        const uint64_t ticket = ++tickets_;
+        pool_.post(address, ticket, [this, kind, script, ticket, at = size_t(0)](WorkPool::Call call,
+                                                                                  PlayerStore*) mutable {
             if (call != WorkPool::Call::Run || at >= script->size())
                 return WorkPool::Next::Done;
             const Turn turn = (*script)[at++];
-            run(kind, turn.cost, turn.next == WorkPool::Next::Back);
+            run(kind, turn.cost, turn.next == WorkPool::Next::Back, ticket * 16 + at);
             return turn.next;
         }, queue);
     }
@@ -73,8 +85,9 @@ public:
                 return ran;
             std::unique_lock<std::mutex> lock(mutex_);
             maxSignUpsAtOnce_ = std::max(maxSignUpsAtOnce_, signUpsRunning());
-            auto next = std::min_element(running_.begin(), running_.end(),
-                                         [](const Running& a, const Running& b) { return a.to < b.to; });
+            auto next = std::min_element(running_.begin(), running_.end(), [](const Running& a, const Running& b) {
+                return a.to != b.to ? a.to < b.to : a.number < b.number;
+            });
             if (next == running_.end())
                 return ran;
             if (next->to > until) {
@@ -102,11 +115,11 @@ private:
         uint64_t number;
     };
 
-    void run(Kind kind, ms cost, bool firstTurn)
+    // number names the job and its turn, whichever thread runs it.
+    void run(Kind kind, ms cost, bool firstTurn, uint64_t number)
     {
         std::unique_lock<std::mutex> lock(mutex_);
         const std::chrono::nanoseconds from(now_.load());
-        const uint64_t number = ++runs_;
         running_.push_back({kind, firstTurn, from, from + cost, number});
         released_.wait(lock, [&] {
             return ending_ || std::none_of(running_.begin(), running_.end(),
@@ -135,7 +148,7 @@ private:
     std::condition_variable released_;
     std::vector<Running> running_;
     std::atomic<int64_t> now_{0};
-    uint64_t runs_ = 0, tickets_ = 0;
+    uint64_t tickets_ = 0;
     size_t maxSignUpsAtOnce_ = 0;
     bool ending_ = false, started_ = false;
     const std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
