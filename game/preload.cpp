@@ -58,6 +58,24 @@ void fatal(GameContext& ctx, const char* key)
     App::quitWithStatus(kPackErrorStatus);
 }
 
+// The achievement map from the text of "achievList"; true when it holds an entry.
+bool fillAchievements(GameContext& ctx, const std::string& list)
+{
+    ctx.achievements.clear();
+    if (list.empty())
+        return false;
+    size_t start = 0;
+    for (size_t end = list.find('\n'); end != std::string::npos; end = list.find('\n', start)) {
+        const std::string line = list.substr(start, end - start);
+        start = end + 1;
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == line.size())
+            continue;
+        ctx.achievements.emplace(line.substr(0, eq), line.substr(eq + 1));  // the first value wins
+    }
+    return !ctx.achievements.empty();
+}
+
 // The common pack is damaged: which entry failed goes to the log, the box
 // names the file, and the run ends.
 void commonPackDamaged(GameContext& ctx, const std::string& entry)
@@ -120,7 +138,7 @@ bool loadCommon(GameContext& ctx, const char*& stage, bool& failed)
     }
     ctx.font.setSize(20);
     stage = "achiev";
-    loadAchievementList(ctx, pack);  // a list of a few lines, read again
+    fillAchievements(ctx, media["achievList"]);
     stage = "audio";
     const std::string& icons = media["audioIcons"];
     if (!icons.empty()) {
@@ -320,20 +338,9 @@ int32_t preload(GameContext& ctx, bool restart, bool query)
 
 bool loadAchievementList(GameContext& ctx, PackReader& pack)
 {
-    ctx.achievements.clear();
     std::string list;
-    if (!pack.readEntry("achievList", list) || list.empty())
-        return false;
-    size_t start = 0;
-    for (size_t end = list.find('\n'); end != std::string::npos; end = list.find('\n', start)) {
-        const std::string line = list.substr(start, end - start);
-        start = end + 1;
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos || eq == 0 || eq + 1 == line.size())
-            continue;
-        ctx.achievements.emplace(line.substr(0, eq), line.substr(eq + 1));  // the first value wins
-    }
-    return !ctx.achievements.empty();
+    pack.readEntry("achievList", list); // empty when it cannot be read
+    return fillAchievements(ctx, list);
 }
 
 } // namespace Game

@@ -16,8 +16,9 @@ const char* const kStatements[] = {
     " FROM players WHERE nickname_key = ?1",
     "INSERT INTO players (nickname, nickname_key, salt, password_hash, hash_rounds, created)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-    // Only a save numbered above the stored one replaces it: a late, repeated
-    // or replayed upload changes nothing.
+    // A save numbered above the stored one replaces it, and one numbered as
+    // it only while it is still the save it was judged against: a late or
+    // replayed upload, or two of the same number at once, change nothing.
     "UPDATE players SET save_record = ?2, save_id = ?3, save_count = save_count + 1, save_date = ?4,"
     " best_normal = ?5, best_mini = ?6, best_combo = ?7"
     " WHERE id = ?1 AND (save_id < ?3 OR (save_id = ?3 AND save_count = ?8))",

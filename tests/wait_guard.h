@@ -15,7 +15,6 @@
 #include <string>
 #include <thread>
 
-
 // The point in time a wait that starts now gives up at.
 inline std::chrono::steady_clock::time_point waitGuardEnd()
 {
@@ -40,20 +39,6 @@ inline int waitGuardMsLeft(std::chrono::steady_clock::time_point end)
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
-// Polls pred until it holds (true), or until the guard passes: then the test
-// fails naming `what`, and the result is false, for an ASSERT to stop on.
-template <class Pred>
-bool waitUntil(const std::string& what, Pred pred, std::chrono::microseconds poll = std::chrono::milliseconds(1))
-{
-    const auto end = waitGuardEnd();
-    while (!pred()) {
-        if (waitGuardPassed(end, what))
-            return false;
-        std::this_thread::sleep_for(poll);
-    }
-    return true;
-}
-
 // Runs step until done holds, for a loop whose step does the waiting itself
 // (a frame of the game, a poll of a socket): true once done holds; false,
 // failed naming `what`, past the guard.
@@ -67,6 +52,14 @@ bool stepUntil(const std::string& what, Done done, Step step)
         step();
     }
     return true;
+}
+
+// Polls pred until it holds (true), or until the guard passes: then the test
+// fails naming `what`, and the result is false, for an ASSERT to stop on.
+template <class Pred>
+bool waitUntil(const std::string& what, Pred pred, std::chrono::microseconds poll = std::chrono::milliseconds(1))
+{
+    return stepUntil(what, pred, [poll] { std::this_thread::sleep_for(poll); });
 }
 
 // The same for a condition another thread makes true and tells through cv,

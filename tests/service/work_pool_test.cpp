@@ -277,7 +277,7 @@ TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeAtEveryWorkerCount)
 // it waits behind no more sign-ups whose clients ended their sending side
 // while they waited (each first probed, then claimed at its next turn) than
 // behind ordinary ones.
-TEST_F(HeldPoolTest, HalfClosingSignUpsGetNoTurnsAheadOfAPlayer)
+TEST(WorkPoolTest, HalfClosingSignUpsGetNoTurnsAheadOfAPlayer)
 {
     using std::chrono::milliseconds;
     constexpr int kSignUps = 12, kLogins = 400;
