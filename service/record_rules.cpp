@@ -68,6 +68,27 @@ bool secondsOf(const std::string& date, int64_t& seconds)
     return true;
 }
 
+// Whether table (normal or mini) can be the stored one played on: play
+// only enters the player's scores, each above every lower entry and below
+// the entries it ties with, and pushes the last entry out. So every stored
+// entry is still there, in order and at its rank or lower, unless entries
+// of the player scoring above it have pushed it out. Entries are matched
+// by origin and score: a load puts the current nickname on the player's.
+bool tableFollows(const SaveRecord& record, const SaveRecord& stored, bool mini)
+{
+    auto entryOf = [mini](const SaveTableRow& row) -> const HighScoreEntry& { return mini ? row.mini : row.normal; };
+    size_t kept = 0; // stored entries found so far, in order; never past the rows read
+    for (const SaveTableRow& row : record.tables) {
+        const HighScoreEntry& entry = entryOf(row);
+        const HighScoreEntry& next = entryOf(stored.tables[kept]);
+        if (entry.origin == next.origin && entry.score == next.score)
+            ++kept;
+        else if (entry.origin != 'U' || entry.score <= next.score)
+            return false; // not one the player entered since, above the next stored one
+    }
+    return true;
+}
+
 } // namespace
 
 std::string fault(const SaveRecord& record)
@@ -150,6 +171,10 @@ std::string behind(const SaveRecord& record, const SaveRecord& stored)
     for (size_t i = 0; i < sizeof now.featureFlags; ++i)
         if (now.featureFlags[i] < then.featureFlags[i])
             return "a feature the stored save has unlocked locked";
+    // Two copies of one save both play more: the counters alone cannot tell
+    // which went on from the stored one, but the tables keep its entries.
+    if (!tableFollows(record, stored, false) || !tableFollows(record, stored, true))
+        return "a high-score entry of the stored save gone or lower";
     return "";
 }
 

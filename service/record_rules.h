@@ -45,10 +45,13 @@ std::string faultAfter(const SaveRecord& record, const SaveRecord& stored, const
                        const std::string& nowDate);
 
 // Why the record cannot take the place of the stored one that carries the
-// same save number: it is not played on from it -- no more running time, or
-// a counter, a flag or a best score lower than the stored one's. Empty when
-// it is. (The game keeps its number when an upload's answer is lost, though
-// the service stored it; its next upload, played on, carries the same one.)
+// same save number: it is not played on from it -- no more running time, a
+// counter, a flag or a best score lower than the stored one's, or a
+// high-score table without an entry of the stored one's that no higher score
+// of the player's pushed out (a second copy of the game, played on from the
+// save before). Empty when it is. (The game keeps its number when an
+// upload's answer is lost, though the service stored it; its next upload,
+// played on, carries the same one.)
 std::string behind(const SaveRecord& record, const SaveRecord& stored);
 
 } // namespace RecordRules

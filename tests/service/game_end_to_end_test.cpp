@@ -3,6 +3,7 @@
 // each driven a step at a time as the screens drive them.
 #include "engine/platform/fake/dialogs.h"
 #include "game/context.h"
+#include "game/high_scores.h"
 #include "game/ranking.h"
 #include "game/save_file.h"
 #include "game/save_transfer.h"
@@ -11,7 +12,9 @@
 #include "service_fixture.h"
 #include "tests/game/exchange_steps.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -221,6 +224,85 @@ TEST_F(GameEndToEndTest, AnUploadWhoseAnswerWasLostLeavesTheNextOneItsPlace)
     }
     download(*away);
     EXPECT_EQ(away->statistics.lines, home->statistics.lines);
+}
+
+// Two copies of one player's game hold the same save. The first plays on,
+// enters a score in the table and uploads; whether it is told "ok" or its
+// answer is lost, its save is stored. The second, having played more from
+// the save before, is refused: its save would take away what the first was
+// told is stored. The first copy's next upload is taken, numbered on or, its
+// answer lost, numbered as the stored one; the second copy does as its box
+// says, downloads the stored save first, and its next upload is taken.
+TEST_F(GameEndToEndTest, ASecondCopyOfTheGameCannotReplaceWhatTheFirstStored)
+{
+    CuttingRelay relay(port_);
+    setenv("TMELQUIST_SERVICE_HOST", relay.address().c_str(), 1);
+    auto play = [](GameContext& ctx, uint32_t games, uint32_t seconds, uint32_t score) {
+        ctx.statistics.runningSeconds += seconds + 60;
+        ctx.statistics.normalPlaySeconds += seconds;
+        ctx.statistics.normalGames += games;
+        ctx.statistics.lines += games * 40;
+        ctx.statistics.normalBlocks[0] += games * 100;
+        Game::insertHighScore(ctx, score, true);
+    };
+    auto normalEntry = [](const GameContext& ctx, uint32_t score) {
+        return std::any_of(std::begin(ctx.normalScores), std::end(ctx.normalScores),
+                           [&](const HighScoreEntry& e) { return e.origin == 'U' && e.score == score; });
+    };
+    const struct Row {
+        const char* what;
+        const char* nickname;
+        CuttingRelay::Cut cut;  // of the first copy's upload
+        const char* firstShown;
+        uint32_t firstSaveId;  // its number after
+    } rows[] = {
+        {"the first copy told \"ok\"", "Ada", CuttingRelay::Cut::None, "netSet.ok", 2},
+        {"the first copy's answer lost", "Bea", CuttingRelay::Cut::AfterTheAnswer, "netSet.noService", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto first = player(row.nickname, "pw");
+        first->statistics.bestCombo = 4;
+        first->statistics.lines = 100;
+        upload(*first);
+        ASSERT_TRUE(shown(*first, "netSet.ok"));
+        auto second = player(row.nickname, "pw");
+        download(*second);
+        ASSERT_TRUE(shown(*second, "netGet.ok"));
+        ASSERT_EQ(second->gameState.saveId, first->gameState.saveId);
+
+        play(*first, 10, 500, 17500);
+        relay.cutNextUpload(row.cut);
+        upload(*first);
+        EXPECT_TRUE(shown(*first, row.firstShown)) << Platform::scriptedView().boxText;
+        EXPECT_EQ(first->gameState.saveId, row.firstSaveId);
+
+        play(*second, 12, 800, 19000);  // ahead in every counter, its best score too
+        upload(*second);
+        EXPECT_TRUE(shown(*second, "net.dataError")) << Platform::scriptedView().boxText;
+        EXPECT_EQ(second->gameState.saveId, 1u);
+        auto elsewhere = player(row.nickname, "pw");
+        download(*elsewhere);
+        ASSERT_TRUE(shown(*elsewhere, "netGet.ok"));
+        EXPECT_TRUE(normalEntry(*elsewhere, 17500)) << "the first copy's entry is on line";
+        EXPECT_EQ(elsewhere->statistics.normalGames, first->statistics.normalGames);
+
+        play(*first, 1, 100, 15000);
+        upload(*first);
+        EXPECT_TRUE(shown(*first, "netSet.ok")) << Platform::scriptedView().boxText;
+        EXPECT_EQ(first->gameState.saveId, row.firstSaveId + 1);
+
+        // The second copy gets the stored save first, as it was told: what
+        // it played since gives way, and it plays on from the stored save.
+        second->statistics.runningSeconds += 20;  // past the game's own spacing of requests
+        download(*second);
+        ASSERT_TRUE(shown(*second, "netGet.ok")) << Platform::scriptedView().boxText;
+        EXPECT_TRUE(normalEntry(*second, 15000));
+        EXPECT_FALSE(normalEntry(*second, 19000));
+        play(*second, 1, 100, 16000);
+        upload(*second);
+        EXPECT_TRUE(shown(*second, "netSet.ok")) << Platform::scriptedView().boxText;
+    }
 }
 
 } // namespace

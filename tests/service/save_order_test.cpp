@@ -5,7 +5,10 @@
 #include "loopback_client.h"
 #include "service_fixture.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -76,10 +79,32 @@ TEST_F(ServiceTest, OnlyASaveNumberedAboveTheStoredOneIsTaken)
     EXPECT_EQ(downloadedRecord(host_, "Eve", "apple", status), GameSide::recordBytes(third)) << status;
 }
 
+// Enters the player's score in a table as the game does: above every lower
+// entry, below those it ties with, the last entry pushed out.
+void enter(SaveRecord& r, bool mini, uint32_t score)
+{
+    auto entry = [&](int i) -> HighScoreEntry& { return mini ? r.tables[i].mini : r.tables[i].normal; };
+    for (int i = 0; i < 10; ++i) {
+        if (entry(i).score >= score)
+            continue;
+        for (int j = 9; j > i; --j)
+            entry(j) = entry(j - 1);
+        entry(i) = HighScoreEntry{};
+        std::strcpy(entry(i).name, r.state.nickname);
+        entry(i).origin = 'U';
+        entry(i).score = score;
+        uint32_t& best = mini ? r.state.bestMini : r.state.bestNormal;
+        best = std::max(best, score);
+        return;
+    }
+}
+
 // The game numbers its saves on only once told "ok": after an upload that
 // was stored but whose answer was lost, its next upload carries the stored
 // number. That one is taken when it is played on from the stored save; one
-// that would take the player back is not.
+// that would take the player back is not, nor one of a second copy of the
+// game that played on from the save before, whose tables lack the entries
+// the stored save has made.
 TEST_F(ServiceTest, ASaveNumberedAsTheStoredOneIsTakenOnlyWhenPlayedOnFromIt)
 {
     using Change = std::function<void(SaveRecord&)>;
@@ -88,6 +113,11 @@ TEST_F(ServiceTest, ASaveNumberedAsTheStoredOneIsTakenOnlyWhenPlayedOnFromIt)
         r.statistics.normalPlaySeconds += 50;
         r.statistics.lines += 10;
         r.statistics.normalBlocks[2] += 25;
+    };
+    // The save before the stored one, as a second copy of the game holds it.
+    const Change theSaveBefore = [](SaveRecord& r) {
+        const SaveRecord fresh = GameSide::record(kEve);
+        std::copy(std::begin(fresh.tables), std::end(fresh.tables), std::begin(r.tables));
     };
     const struct Case {
         const char* what;
@@ -110,6 +140,35 @@ TEST_F(ServiceTest, ASaveNumberedAsTheStoredOneIsTakenOnlyWhenPlayedOnFromIt)
          "dataError"},
         {"ten days played on in a moment", [](SaveRecord& r) { r.statistics.runningSeconds += 10 * 86400; },
          "dataError"},
+        // The stored save's entries: 17,500 third of the normal table, 9,500
+        // second of the mini one.
+        {"played on, a score entered above each stored entry",
+         [&](SaveRecord& r) { playedOn(r), enter(r, false, 19000), enter(r, true, 9800); }, "ok"},
+        {"played on, a score entered below each",
+         [&](SaveRecord& r) { playedOn(r), enter(r, false, 15000), enter(r, true, 9500); }, "ok"},
+        {"played on, the stored entries pushed out by eight higher scores", [&](SaveRecord& r) {
+             playedOn(r);
+             for (int i = 0; i < 8; ++i)
+                 enter(r, false, 21000 + 100 * uint32_t(i)), enter(r, true, 11000);
+         }, "ok"},
+        {"a second copy's, played on from the save before, with an entry of its own",
+         [&](SaveRecord& r) { playedOn(r), theSaveBefore(r), enter(r, false, 17000), enter(r, true, 9000); },
+         "dataError"},
+        {"the normal entry lower", [&](SaveRecord& r) { playedOn(r), r.tables[2].normal.score = 17000; },
+         "dataError"},
+        {"the mini table as it was before", [&](SaveRecord& r) {
+             playedOn(r);
+             const SaveRecord fresh = GameSide::record(kEve);
+             for (int i = 0; i < 10; ++i)
+                 r.tables[i].mini = fresh.tables[i].mini;
+         }, "dataError"},
+        {"an entry pushed out by a lower one", [&](SaveRecord& r) {
+             playedOn(r);
+             for (int i = 0; i < 8; ++i)
+                 enter(r, false, 25000);
+             r.tables[9].normal.score = 17000;  // where the default 18,000 stood
+             r.tables[9].normal.origin = 'U';
+         }, "dataError"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -119,11 +178,16 @@ TEST_F(ServiceTest, ASaveNumberedAsTheStoredOneIsTakenOnlyWhenPlayedOnFromIt)
         SaveRecord stored = GameSide::record(player);
         stored.statistics.normalBlocks[2] = stored.statistics.miniBlocks[6] = 40;
         stored.statistics.challengeFlags[4] = stored.statistics.featureFlags[1] = 1;
+        enter(stored, false, 17500);
+        enter(stored, true, 9500);
+        player.bestNormal = stored.state.bestNormal;
+        player.bestMini = stored.state.bestMini;
         ASSERT_EQ(statusOf(GameSide::uploadBody(player, stored)), "ok");
         SaveRecord next = stored; // the game's number stays: the answer was lost
         c.change(next);
         player.score = next.state.score;
         player.bestNormal = next.state.bestNormal;
+        player.bestMini = next.state.bestMini;
         EXPECT_EQ(statusOf(GameSide::uploadBody(player, next)), c.status);
         std::string status;
         const SaveRecord& online = std::string(c.status) == "ok" ? next : stored;
