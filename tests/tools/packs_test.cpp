@@ -230,6 +230,13 @@ TEST_P(TextTables, DefineEveryKeyInLatin1AndFitTheirCanvases)
     EXPECT_EQ(std::count(buttons.begin(), buttons.end(), '\n'), 11) << "one line per game key";
     for (const char* key : {"padSetup.povUp", "padSetup.povDown", "padSetup.povLeft", "padSetup.povRight"})
         EXPECT_LE(text(key).size(), 14u) << key;
+    // A refused upload tells the player where to get the save online, by the
+    // menu's own words: the box must not name an entry the menu lacks.
+    for (const char* entry : {"menu.online", "menu.onlineGet"}) {
+        std::string words = text(entry), refusal = text("net.dataError");
+        std::replace(refusal.begin(), refusal.end(), '\n', ' ');
+        EXPECT_NE(refusal.find(words), std::string::npos) << "net.dataError does not name " << words;
+    }
 
     Font font;
     const std::string face = entry(reader, "font");
