@@ -76,19 +76,33 @@ bool fillAchievements(GameContext& ctx, const std::string& list)
     return !ctx.achievements.empty();
 }
 
-// The common pack is damaged: which entry failed goes to the log, the box
-// names the file, and the run ends.
-void commonPackDamaged(GameContext& ctx, const std::string& entry)
+// The common pack is damaged: why goes to the log, the box names the file,
+// and the run ends.
+void commonPackDamaged(GameContext& ctx, const std::string& why)
 {
-    logLine("\"" + commonPackPath() + "\" is damaged: its entry \"" + entry + "\" cannot be read.");
+    logLine("\"" + commonPackPath() + "\" is damaged: " + why + ".");
     fatal(ctx, "packError.commonData");
 }
 
+// What the log says of an entry the game did not get from the pack: one it
+// lacks, one it lists empty, or one it lists but cannot give.
+std::string entryFault(const PackReader& pack, const std::string& name, EntryRead read)
+{
+    if (read == EntryRead::Damaged)
+        return "its entry \"" + name + "\" cannot be read";
+    return pack.entry(name) ? "its entry \"" + name + "\" is empty" : "it lacks its entry \"" + name + "\"";
+}
+
+// The entries the game cannot run without: a game with no font has no word
+// anywhere, and one without a text table shows its keys for words. Both
+// tables count, since the player may switch to the other language later.
+bool required(const std::string& name) { return name == "font" || name == "local.fr" || name == "local.en"; }
+
 // The common pack's entries besides its id, read whole before any is used.
-// Each is optional: one the pack lacks (or holds empty) the game goes
-// without. One the pack lists but cannot give is damage, which ends the
-// start, whichever it is: the text tables of both languages are checked too,
-// since the player may switch to the other one later. False after the box.
+// One the pack lists but cannot give is damage, which ends the start,
+// whichever it is; one it lacks (or holds empty) ends it too when the game
+// cannot run without it, and the game goes without the others (achievement
+// list, audio icons, music, sounds). False after the box.
 bool readCommonMedia(GameContext& ctx, PackReader& pack, std::map<std::string, std::string>& media)
 {
     std::vector<std::string> names = {"font", "achievList", "audioIcons", "modMusic"};
@@ -96,8 +110,9 @@ bool readCommonMedia(GameContext& ctx, PackReader& pack, std::map<std::string, s
         names.push_back(e.entry);
     names.insert(names.end(), {"local.fr", "local.en"});
     for (const std::string& name : names) {
-        if (readPackEntry(pack, name, media[name]) == EntryRead::Damaged) {
-            commonPackDamaged(ctx, name);
+        const EntryRead read = readPackEntry(pack, name, media[name]);
+        if (read == EntryRead::Damaged || (read == EntryRead::Absent && required(name))) {
+            commonPackDamaged(ctx, entryFault(pack, name, read));
             return false;
         }
     }
@@ -122,17 +137,18 @@ bool loadCommon(GameContext& ctx, const char*& stage, bool& failed)
     case PackId::Other:
         fatal(ctx, "packError.commonId");
         return false;
-    case PackId::Unreadable:
-        commonPackDamaged(ctx, "id");
+    case PackId::Unreadable: {
+        std::string id;
+        commonPackDamaged(ctx, entryFault(pack, "id", readPackEntry(pack, "id", id)));
         return false;
+    }
     }
     std::map<std::string, std::string> media;
     if (!readCommonMedia(ctx, pack, media))
         return false;
 
     stage = "font";
-    const std::string& font = media["font"];
-    if (!font.empty() && !ctx.font.load(font, true)) {
+    if (!ctx.font.load(media["font"], true)) {
         failed = true;
         return true;
     }

@@ -75,7 +75,8 @@ void loadTexts(GameContext& ctx)
     language[2] = '\0';
     const std::string code = std::string(language) == "fr" ? "fr" : "en";
     // A damaged table reads as none here, as a missing one does: the
-    // preload's check of the common pack ends the start on it, with its box.
+    // preload's check of the common pack ends the start on either, with its
+    // box, which this lookup then fills from what is still readable.
     PackReader reader;
     std::string local;
     if (reader.open(commonPackPath()) && checkPackId(reader, 0) == PackId::Ours &&

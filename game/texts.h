@@ -12,10 +12,10 @@ namespace Game {
 
 // The localized text of key, or def when the table lacks it. An empty table
 // is loaded first from "pack00.bin" in the pack folder (French when the
-// language reads "fr", else English); a failed load, a damaged table
-// included, is retried on the next lookup and shows no box (the preload's
-// check of the common pack tells the damage). The byte 0xA7 of a text comes
-// back as a line feed.
+// language reads "fr", else English); a failed load, a missing or damaged
+// table included, is retried on the next lookup and shows no box (the
+// preload's check of the common pack ends the start on either). The byte
+// 0xA7 of a text comes back as a line feed.
 std::string textWithDefault(GameContext& ctx, const std::string& key, const std::string& def);
 // textWithDefault with the key as its own default: a missing text shows its
 // key, except the texts of the pack failure boxes, which have English

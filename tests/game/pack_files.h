@@ -2,6 +2,7 @@
 // makes, and small packs written from named byte strings.
 #pragma once
 #include "../temp_dir.h"
+#include "engine/data/pack_format.h"
 #include "engine/data/pack_reader.h"
 #include "engine/data/pack_writer.h"
 
@@ -93,6 +94,24 @@ inline bool listAsEmpty(const std::string& path, const std::string& entry)
         return false;
     for (size_t i = 118; i < 124; ++i)
         bytes[record + i] = '\0';
+    TempDir::write(path, bytes);
+    return true;
+}
+
+// Inverts bit 0 of the first letter of an entry's name in the index of the
+// pack at path ("font" becomes "gont"), the rest of its record as it was:
+// the name field is stored scrambled, so the record is decoded, changed and
+// encoded again. False, the file as it was, when the pack lists no such entry.
+inline bool flipNameLetter(const std::string& path, const std::string& entry)
+{
+    std::string bytes = TempDir::read(path);
+    const size_t at = entryRecord(bytes, entry);
+    if (at == std::string::npos)
+        return false;
+    auto* record = reinterpret_cast<uint8_t*>(bytes.data() + at);
+    PackFormat::Record decoded = PackFormat::decodeRecord(record);
+    decoded.name[0] = char(decoded.name[0] ^ 1);
+    PackFormat::encodeRecord(decoded, record);
     TempDir::write(path, bytes);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "game/finish.h"
 #include "game/preload.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -249,12 +250,14 @@ TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
 // damaged, on a French start: a damaged one ends the start, whichever it is
 // (the text table of the language not chosen too), with one box naming
 // pack00.bin in a language the game still reads, its reason in the log, and
-// the pack-error status; a missing or empty one the game goes without, but
-// for the id, without which the pack is damaged. A text lookup before the
-// preload (the save's defaults make one) shows nothing: the damage gets its
-// one box from the preload. (A damaged entry used to pass for a missing one:
-// no box, no word, nothing in the log; a damaged id for another version.)
-TEST_F(Preload, DamagedCommonEntryEndsTheStartAMissingOneIsGoneWithout)
+// the pack-error status; so does a missing or empty one the game cannot run
+// without (its id, its font, the text table of either language), and the
+// game goes without the others. A text lookup before the preload (the save's
+// defaults make one) shows nothing: the start gets its one box from the
+// preload. (A damaged entry used to pass for a missing one: no box, no word,
+// nothing in the log; a damaged id for another version. A missing font or
+// text table gave a game without words, or with its keys for words.)
+TEST_F(Preload, DamagedCommonEntryEndsTheStartAMissingOneOnlyWhenNeeded)
 {
     ASSERT_TRUE(copyBuiltPack(dir, 1));
     const std::string pack00 = dir.file("pack00.bin");
@@ -265,8 +268,10 @@ TEST_F(Preload, DamagedCommonEntryEndsTheStartAMissingOneIsGoneWithout)
         built.listNames(names);
     }
     ASSERT_GT(names.size(), 10u);
+    const std::vector<std::string> needed = {"id", "font", "local.fr", "local.en"};
     enum class Change { Missing, Empty, Damaged };
     for (const std::string& name : names) {
+        const bool isNeeded = std::find(needed.begin(), needed.end(), name) != needed.end();
         for (const Change change : {Change::Missing, Change::Empty, Change::Damaged}) {
             const char* what = change == Change::Missing ? "missing" : change == Change::Empty ? "empty" : "damaged";
             SCOPED_TRACE(name + " " + what);
@@ -290,7 +295,7 @@ TEST_F(Preload, DamagedCommonEntryEndsTheStartAMissingOneIsGoneWithout)
 
             const int32_t progress = Game::preload(*ctx, true, false);
             const std::string log = TempDir::read(dir.file("log.txt"));
-            if (change != Change::Damaged && name != "id") {
+            if (change != Change::Damaged && !isNeeded) {
                 EXPECT_EQ(progress, 100 / Game::kPreloadSteps);
                 EXPECT_EQ(boxes(), before) << Platform::scriptedView().boxText;
                 EXPECT_FALSE(App::quitting());
@@ -306,9 +311,10 @@ TEST_F(Preload, DamagedCommonEntryEndsTheStartAMissingOneIsGoneWithout)
             EXPECT_EQ(Platform::scriptedView().boxCaption, french ? "Erreur de pack" : "Pack error");
             EXPECT_EQ(Platform::scriptedView().boxText,
                       french ? "Le fichier pack00.bin est endommag\xE9." : "The file pack00.bin is damaged.");
-            EXPECT_NE(log.find("\"" + pack00 + "\" is damaged: its entry \"" + name + "\" cannot be read."),
-                      std::string::npos)
-                << log;
+            const std::string why = change == Change::Missing ? "it lacks its entry \"" + name + "\""
+                                    : change == Change::Empty   ? "its entry \"" + name + "\" is empty"
+                                                                : "its entry \"" + name + "\" cannot be read";
+            EXPECT_NE(log.find("\"" + pack00 + "\" is damaged: " + why + "."), std::string::npos) << log;
         }
     }
 }

@@ -94,16 +94,17 @@ BoxText referenceBox(XWindows& windows, const char* caption, const char* latin1T
     return text;
 }
 
-// A copy of the program with the packs the build made and a French save,
-// in a folder of its own: a French player's installation.
-class FrenchInstallation {
+// A copy of the program with the packs the build made and a save of the
+// language chosen (French unless said), in a folder of its own: a player's
+// installation.
+class Installation {
 public:
-    FrenchInstallation()
+    explicit Installation(const char* language = "fr")
     {
         if (!dir_.ok())
             return;
         std::filesystem::copy_file(TM_GAME_PROGRAM, program());
-        ok_ = copyBuiltPack(dir_, 0) && copyBuiltPack(dir_, 1) && writeLanguageSave(dir_.file(""), "fr");
+        ok_ = copyBuiltPack(dir_, 0) && copyBuiltPack(dir_, 1) && writeLanguageSave(dir_.file(""), language);
     }
     bool ok() const { return ok_; }
     std::string file(const std::string& name) const { return dir_.file(name); }
@@ -116,7 +117,7 @@ private:
 
 // Starts the installation's program and expects one box, of this caption
 // and Latin-1 text, and the pack-error status once it is answered.
-void expectOneBoxAndStatus3(const FrenchInstallation& installation, const char* caption, const char* latin1Text)
+void expectOneBoxAndStatus3(const Installation& installation, const char* caption, const char* latin1Text)
 {
     XWindows windows;
     ASSERT_TRUE(windows.ok()) << "no display";
@@ -158,7 +159,7 @@ class DamagedCommonEntry : public ::testing::TestWithParam<std::string> {};
 TEST_P(DamagedCommonEntry, EndsTheStartWithOneBoxItsReasonLoggedAndStatus3)
 {
     const std::string& entry = GetParam();
-    FrenchInstallation installation;
+    Installation installation;
     ASSERT_TRUE(installation.ok());
     damageFirstBlock(installation.file("pack00.bin"), entry, 1);
     const bool french = entry != "id" && entry != "local.fr";
@@ -177,6 +178,44 @@ INSTANTIATE_TEST_SUITE_P(EveryEntry, DamagedCommonEntry, ::testing::ValuesIn(com
                                      c = '_';
                              return name;
                          });
+
+// An entry the game cannot run without, its name in the index turned into
+// another one (bit 0 of its first letter inverted, its bytes as they were):
+// the pack lacks it, which ends the start as its damage does, with one box
+// in the language still readable, the reason in log.txt and the pack-error
+// status. (The game used to start without a word, or with its keys for
+// words, and no box; nothing was written.)
+TEST(ProgramStart, RequiredEntryRenamedInTheIndexEndsTheStart)
+{
+    const struct Case {
+        const char* entry;
+        const char* language;  // of the save
+        bool frenchBox;
+    } cases[] = {
+        {"font", "fr", true},
+        {"local.fr", "fr", false},  // no French left: the built-in English
+        {"local.en", "en", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + ", " + c.language + " save");
+        Installation installation(c.language);
+        ASSERT_TRUE(installation.ok());
+        const std::string pack = installation.file("pack00.bin");
+        ASSERT_TRUE(flipNameLetter(pack, c.entry));
+        PackReader reader;
+        ASSERT_TRUE(reader.open(pack)) << "still a pack";
+        std::string renamed = c.entry;
+        renamed[0] = char(renamed[0] ^ 1);
+        ASSERT_EQ(reader.entry(c.entry), nullptr) << "the index no longer lists it";
+        ASSERT_NE(reader.entry(renamed), nullptr) << "but lists it as " << renamed;
+        expectOneBoxAndStatus3(installation, c.frenchBox ? "Erreur de pack" : "Pack error",
+                               c.frenchBox ? kCommonDamagedFr : kCommonDamagedEn);
+        const std::string log = TempDir::read(installation.file("log.txt"));
+        EXPECT_NE(log.find("pack00.bin\" is damaged: it lacks its entry \"" + std::string(c.entry) + "\"."),
+                  std::string::npos)
+            << log;
+    }
+}
 
 // Damage of a pack's index or trailer, not of an entry's bytes, is damage
 // too: never told as a pack of another version. (The common pack's block
@@ -198,7 +237,7 @@ TEST(ProgramStart, DamagedIndexOrTrailerIsToldAsDamage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FrenchInstallation installation;
+        Installation installation;
         ASSERT_TRUE(installation.ok());
         const std::string pack = installation.file(c.pack);
         c.damage(pack);
