@@ -58,12 +58,10 @@ void fatal(GameContext& ctx, const char* key)
     App::quitWithStatus(kPackErrorStatus);
 }
 
-// The achievement map from the text of "achievList"; true when it holds an entry.
-bool fillAchievements(GameContext& ctx, const std::string& list)
+// The achievement map from the text of "achievList" (empty: no achievements).
+void fillAchievements(GameContext& ctx, const std::string& list)
 {
     ctx.achievements.clear();
-    if (list.empty())
-        return false;
     size_t start = 0;
     for (size_t end = list.find('\n'); end != std::string::npos; end = list.find('\n', start)) {
         const std::string line = list.substr(start, end - start);
@@ -73,7 +71,6 @@ bool fillAchievements(GameContext& ctx, const std::string& list)
             continue;
         ctx.achievements.emplace(line.substr(0, eq), line.substr(eq + 1));  // the first value wins
     }
-    return !ctx.achievements.empty();
 }
 
 // The common pack is damaged: why goes to the log, the box names the file,
@@ -350,13 +347,6 @@ int32_t preload(GameContext& ctx, bool restart, bool query)
     // Theme 1 with a wrong id, or one that cannot be read, delivers its
     // pictures, but the run ends.
     return App::quitting() ? 0 : ctx.preloadProgress;
-}
-
-bool loadAchievementList(GameContext& ctx, PackReader& pack)
-{
-    std::string list;
-    pack.readEntry("achievList", list); // empty when it cannot be read
-    return fillAchievements(ctx, list);
 }
 
 } // namespace Game

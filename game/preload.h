@@ -6,7 +6,6 @@
 #include <cstdint>
 
 struct GameContext;
-class PackReader;
 
 namespace Game {
 
@@ -25,13 +24,10 @@ constexpr int32_t kPreloadSteps = 19;
 // does not decode) names its file (themeOneFailed); any other failure shows
 // "Preload error (S#n)." (for step 0 with the stage of the common load). The
 // other entries of the common pack (achievement list, audio icons, music,
-// sounds) the game goes without when the pack lacks them. A theme other
-// than 1 that fails a step gives way to theme 1, and the preload starts
-// again from step 0 in theme 1.
+// sounds) the game goes without when the pack lacks them; the achievement
+// list's key=value lines fill the achievement map, the first value of a key
+// winning. A theme other than 1 that fails a step gives way to theme 1, and
+// the preload starts again from step 0 in theme 1.
 int32_t preload(GameContext& ctx, bool restart, bool query);
-
-// Fills the achievement map from the pack's "achievList" (key=value lines,
-// the first value of a key winning); true when it holds an entry.
-bool loadAchievementList(GameContext& ctx, PackReader& pack);
 
 } // namespace Game

@@ -1,15 +1,12 @@
 // draw_rules_test.cpp -- the rules of the game's drawing that need no window:
-// sizes, layers, block pictures, the announce popups' growth, the achievement
-// list and the running character's capture.
+// sizes, layers, block pictures, the announce popups' growth and the running
+// character's capture.
 #include "game_fixture.h"
-#include "pack_files.h"
 
-#include "engine/data/pack_reader.h"
 #include "engine/platform/fake/dialogs.h"
 #include "game/board_draw.h"
 #include "game/draw.h"
 #include "game/overlays.h"
-#include "game/preload.h"
 #include "game/texts.h"
 
 using namespace GameTest;
@@ -52,25 +49,6 @@ TEST(DrawRules, AnnouncePopupsGrowStayAndShrink)
                                                   {4999, 50}, {5000, 50}, {5500, 25}, {5999, 0}};
     for (auto [t, size] : cases)
         EXPECT_EQ(Game::announceSize(t), size) << t;
-}
-
-TEST(DrawRules, AchievementListLinesFirstValueWinsLastLineUnread)
-{
-    TempDir dir;
-    const std::string list = "1.pts=50\n=7\n2.pts=\nnoequals\n1.pts=99\n3.hidden=true\r\n4.pts=a=b\n5.pts=10";
-    ASSERT_TRUE(writePack(dir, dir.file("p.bin"), {{"achievList", list}}));
-    PackReader pack;
-    ASSERT_TRUE(pack.open(dir.file("p.bin")));
-    GameContext ctx;
-    ctx.achievements["old"] = "x";
-    EXPECT_TRUE(Game::loadAchievementList(ctx, pack));
-    const std::map<std::string, std::string> expected = {{"1.pts", "50"}, {"3.hidden", "true\r"}, {"4.pts", "a=b"}};
-    EXPECT_EQ(ctx.achievements, expected);
-
-    ASSERT_TRUE(writePack(dir, dir.file("q.bin"), {{"other", "x"}}));
-    ASSERT_TRUE(pack.open(dir.file("q.bin")));
-    EXPECT_FALSE(Game::loadAchievementList(ctx, pack));
-    EXPECT_TRUE(ctx.achievements.empty());
 }
 
 class RunningCharacter : public GameFixture {

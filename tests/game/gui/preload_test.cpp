@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 
 using namespace GameTest;
@@ -243,6 +244,36 @@ TEST_F(Preload, FailuresShowTheirMessageAndEndTheRun)
         const std::string text = c.text.rfind("packError", 0) == 0 ? Game::text(*ctx, c.text) : c.text;
         EXPECT_EQ(Platform::scriptedView().boxCaption, caption) << c.what;
         EXPECT_EQ(Platform::scriptedView().boxText, text) << c.what;
+    }
+}
+
+// The achievement list as the start reads it from the common pack: a
+// key=value a line, the first value of a key winning, lines without a key or
+// a value skipped, the last line (no line end) unread. A pack without the
+// list leaves the map empty, whatever it held, and the start goes on.
+TEST_F(Preload, AchievementListFirstValueWinsAMissingListLeavesNone)
+{
+    ASSERT_TRUE(copyBuiltPack(dir, 1));
+    const struct Case {
+        const char* what;
+        const char* list;  // null: the pack lacks it
+        std::map<std::string, std::string> achievements;
+    } cases[] = {
+        {"a list", "1.pts=50\n=7\n2.pts=\nnoequals\n1.pts=99\n3.hidden=true\r\n4.pts=a=b\n5.pts=10",
+         {{"1.pts", "50"}, {"3.hidden", "true\r"}, {"4.pts", "a=b"}}},
+        {"no list", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writePack(dir, dir.file("pack00.bin"), builtEntries(0, {{"achievList", c.list}})));
+        ctx = std::make_unique<GameContext>();
+        ctx->gameState.themePack = 1;
+        std::strcpy(ctx->gameState.language, "en");
+        ctx->achievements["old"] = "x";
+        App::clearQuit();
+        EXPECT_EQ(Game::preload(*ctx, true, false), 100 / Game::kPreloadSteps);
+        EXPECT_FALSE(App::quitting());
+        EXPECT_EQ(ctx->achievements, c.achievements);
     }
 }
 
