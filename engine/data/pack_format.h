@@ -69,7 +69,11 @@ inline uint32_t getBe32(const uint8_t* p)
 struct Record {
     std::string name;
     uint32_t dataOffset;
-    uint32_t size; // uncompressed; every read checks the blocks inflate to exactly this
+    // Uncompressed. Every block read checks its block inflates to exactly its
+    // share of this; a whole read gathers blockCount blocks, so a lowered
+    // count reads a true but short prefix: a reader that needs the whole
+    // entry compares what it got with this.
+    uint32_t size;
     uint32_t blockCount;
     uint32_t sizeTableOffset;
 };

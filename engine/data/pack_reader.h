@@ -10,7 +10,7 @@
 struct PackEntry {
     std::string name;
     uint32_t dataOffset;
-    uint32_t size; // uncompressed, as the index says; the blocks must hold exactly that
+    uint32_t size; // uncompressed, as the index says; each block holds exactly its share
     uint32_t blockCount;
     uint32_t sizeTableOffset;
     uint32_t sizeTableLength; // 2 x blockCount
@@ -43,7 +43,9 @@ public:
     // whole to its last stored byte or not its share of the entry's size, so
     // damaged numbers never pass another block's bytes off as this one's.
     bool readBlock(const std::string& name, std::string& output, uint32_t n);
-    // The whole entry: all of its K blocks in order (a lowered K reads fewer).
+    // The whole entry: all of its K blocks in order. A lowered K reads fewer,
+    // and is still true: a caller that needs every byte compares the output's
+    // length with the entry's size.
     // False, with output empty, when any of them cannot be read, or when they
     // would hold more than the largest entry (refused before reading).
     bool readEntry(const std::string& name, std::string& output);
