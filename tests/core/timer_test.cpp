@@ -138,13 +138,29 @@ TEST_F(DrivenClock, GlobalClock)
     EXPECT_EQ(Timer::globalMs(), 4u);
 }
 
-TEST(RealClock, TimerFollowsTheMonotonicClock)
+// On the real clocks the timer counts the monotonic counter's time between
+// its start and its read: no less than the counter shows from just after the
+// start to just before the read, no more than from just before the start to
+// just after the read, however long the machine took to run the test. Only a
+// start or a read itself held up past the timer's 100 ms allowance between
+// its two clocks may make it throw the interval away, as its rule says.
+TEST(RealClock, TimerCountsTheCounterBetweenItsStartAndItsRead)
 {
+    ASSERT_FALSE(Platform::clockDriven());
+    ASSERT_EQ(Platform::counterFrequency(), 1'000'000) << "the counter counts microseconds";
+    const int64_t beforeStart = Platform::counter();
     Timer t;
+    const int64_t afterStart = Platform::counter();
     Platform::sleepMs(3);
-    uint32_t us = t.elapsedMicros();
-    EXPECT_GE(us, 3000u);
-    EXPECT_LT(us, 1'000'000u);
+    const int64_t beforeRead = Platform::counter();
+    const int64_t us = t.elapsedMicros();
+    const int64_t afterRead = Platform::counter();
+
+    EXPECT_GE(beforeRead - afterStart, 3000) << "the sleep lasts its time";
+    const bool counted = us >= beforeRead - afterStart && us <= afterRead - beforeStart;
+    const bool heldUp = afterStart - beforeStart > 90'000 || afterRead - beforeRead > 90'000;
+    EXPECT_TRUE(counted || (heldUp && us == 0))
+        << us << " us; the counter showed " << beforeRead - afterStart << " to " << afterRead - beforeStart;
 }
 
 } // namespace
