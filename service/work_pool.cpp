@@ -107,17 +107,22 @@ bool WorkPool::backTurn() const
         return false;
     if (queues_[0].empty())
         return true;
-    // The players' time pays for a turn before it begins; until one has
-    // ended, a back turn's cost is unknown: one at a time.
-    return balance_ >= kFrontTimePerBackTime * dearest() && (!backCosts_.empty() || backRunning_ == 0);
+    // The players' time pays for a turn before it begins, at what it may
+    // cost; one that costs more runs alone, and is paid for after.
+    return balance_ >= kFrontTimePerBackTime * backDearest_ && (backRunning_ == 0 || claimCostKnown());
 }
 
-WorkPool::Clock::duration WorkPool::dearest() const
+bool WorkPool::claimCostKnown() const
 {
-    Clock::duration most{};
-    for (Clock::duration cost : backCosts_)
-        most = std::max(most, cost);
-    return most;
+    // A claim hashes a password, as a player's turn does. Until a back turn
+    // has cost at least half of a player's, only cheap ones have been seen
+    // (clients found gone, probes), and a claim would cost far more than any
+    // of them: two started side by side on their cost would run on time the
+    // players never paid.
+    Clock::duration player{};
+    for (Clock::duration cost : playerTurns_)
+        player = std::max(player, cost);
+    return backSeen_ && 2 * backDearest_ >= player;
 }
 
 WorkPool::Turn WorkPool::begin(bool fromBack)
@@ -127,13 +132,10 @@ WorkPool::Turn WorkPool::begin(bool fromBack)
     if (!fromBack)
         return turn;
     ++backRunning_;
-    if (queues_[0].empty()) {
-        balance_ = std::max(balance_, Clock::duration::zero()); // no player waits: nothing is owed
-        return turn;
-    }
-    // A turn of unknown cost holds nothing, and pays it all when it ends.
+    if (queues_[0].empty())
+        return turn; // no player waits: it costs the players nothing
     turn.charged = true;
-    turn.held = kFrontTimePerBackTime * dearest();
+    turn.held = kFrontTimePerBackTime * backDearest_;
     balance_ -= turn.held;
     return turn;
 }
@@ -143,23 +145,32 @@ void WorkPool::end(const Turn& turn, Clock::duration took, Next next)
     --running_;
     if (turn.fromBack) {
         --backRunning_;
-        if (backCosts_.size() == kCostsKept)
-            backCosts_.erase(backCosts_.begin());
-        backCosts_.push_back(took);
-        // A turn no player waited for costs the players nothing.
+        backSeen_ = true;
+        backDearest_ = std::max(backDearest_, took);
         if (turn.charged)
             balance_ += turn.held - kFrontTimePerBackTime * took;
     } else if (next == Next::Back) {
         balance_ -= kFrontTimePerBackTime * took; // a sign-up's first turn is the sign-ups' time
     } else {
         balance_ += took;
+        if (playerTurns_.size() == kPlayerTurnsKept)
+            playerTurns_.erase(playerTurns_.begin());
+        playerTurns_.push_back(took);
     }
-    // No sign-up waits: what the players' time has paid beyond one turn
-    // is not saved up for sign-ups to come. While sign-ups wait, it is
-    // theirs to spend, so that cheap turns (clients found gone) use the
-    // time a player's turn paid for, not one player's turn each.
+}
+
+void WorkPool::settle()
+{
+    // No player waits: what the sign-ups took ahead of the players' pay kept
+    // nobody waiting, and is owed no more.
+    if (queues_[0].empty())
+        balance_ = std::max(balance_, Clock::duration::zero());
+    // No sign-up waits: what the players' time has paid beyond one turn is
+    // not saved up for sign-ups to come. While sign-ups wait, it is theirs
+    // to spend, so that cheap turns (clients found gone) use the time a
+    // player's turn paid for, not one player's turn each.
     if (queues_[1].empty())
-        balance_ = std::min(balance_, kFrontTimePerBackTime * dearest());
+        balance_ = std::min(balance_, kFrontTimePerBackTime * backDearest_);
 }
 
 bool WorkPool::requeue(Waiting& waiting, bool fromBack, Next next, std::vector<Waiting>& dropped, Call& why)
@@ -201,6 +212,7 @@ void WorkPool::work(PlayerStore& store)
             std::lock_guard<std::mutex> lock(mutex_);
             end(turn, took, next);
             queued = requeue(waiting, turn.fromBack, next, shed, why);
+            settle();
         }
         ready_.notify_all();
         if (!queued)

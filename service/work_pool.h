@@ -47,10 +47,9 @@ public:
     // that only finds its client gone, costs next to nothing, its claim a
     // hash and a synced commit.
     static constexpr int kFrontTimePerBackTime = 3;
-    // What a back turn may cost: the dearest of this many last back turns,
-    // held while it runs, so that cheap turns between dear ones do not let
-    // dear ones start side by side on a cost they do not have.
-    static constexpr size_t kCostsKept = 8;
+    // What a player's turn costs, as the sign-ups' are held against it: the
+    // dearest of this many last players' turns.
+    static constexpr size_t kPlayerTurnsKept = 8;
 
     // clock times the jobs; tests drive their own.
     explicit WorkPool(std::function<Clock::time_point()> clock = Clock::now) : clock_(std::move(clock)) {}
@@ -91,6 +90,9 @@ private:
     void work(PlayerStore& store);
     // Whether the next turn goes to the back queue (under the lock).
     bool backTurn() const;
+    // Whether back turns may run side by side while players wait: what a
+    // back turn may cost is known to be a claim's (under the lock).
+    bool claimCostKnown() const;
     // A job's turn as the account sees it: from which queue, whether the
     // players pay for it (they wait), and what it holds of their time.
     struct Turn {
@@ -98,12 +100,13 @@ private:
         bool charged = false;
         Clock::duration held{};
     };
-    // The dearest of the last back turns; zero before any has ended.
-    Clock::duration dearest() const;
     // Counts a turn beginning now (under the lock).
     Turn begin(bool fromBack);
-    // Counts it ended, and settles the account (under the lock).
+    // Counts it ended: what it cost, to whom (under the lock).
     void end(const Turn& turn, Clock::duration took, Next next);
+    // Once the job is queued again or done: nothing is owed while no player
+    // waits, and nothing saved beyond one back turn while no sign-up waits.
+    void settle();
     // After a job's run: queues it again as it asks, or hands it back to be
     // dropped. A sign-up's every turn stays in the back queue.
     bool requeue(Waiting& waiting, bool fromBack, Next next, std::vector<Waiting>& dropped, Call& why);
@@ -115,12 +118,16 @@ private:
     std::function<Clock::time_point()> clock_;
     size_t running_ = 0;              // jobs being run
     size_t backRunning_ = 0;          // of them, back-queue ones
-    // The front's time run, less kFrontTimePerBackTime times the sign-ups'
-    // time run and held while players waited. Saved up only while sign-ups
-    // wait (one turn's worth else), and no debt is kept past a moment when
-    // no player waits.
+    // The players' time run, less kFrontTimePerBackTime times the sign-ups'
+    // time run and held while players waited. Cleared of debt at any turn's
+    // end that leaves no player waiting, and of savings beyond one back turn
+    // at any that leaves no sign-up waiting.
     Clock::duration balance_{};
-    std::vector<Clock::duration> backCosts_; // the last kCostsKept back turns' costs, oldest first
+    // What a back turn may cost: the dearest since the pool started, so that
+    // no run of cheap ones lets dear ones start on a cost they do not have.
+    Clock::duration backDearest_{};
+    bool backSeen_ = false;                   // a back turn has ended
+    std::vector<Clock::duration> playerTurns_; // the last kPlayerTurnsKept players' turns, oldest first
     bool accepting_ = false;
     std::vector<std::unique_ptr<PlayerStore>> stores_;
     std::vector<std::thread> threads_;

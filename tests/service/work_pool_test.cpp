@@ -9,6 +9,7 @@
 #include "service/turn_queue.h"
 #include "service/work_pool.h"
 
+#include <algorithm>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -172,6 +173,24 @@ protected:
     WorkPool pool_{[this] { return order_.clock.now(); }};
 };
 
+// Costs of jobs in turn: so many of this cost, then so many of that.
+std::vector<std::chrono::milliseconds> costs(std::initializer_list<std::pair<int, int>> runs)
+{
+    std::vector<std::chrono::milliseconds> all;
+    for (const auto& [n, ms] : runs)
+        all.insert(all.end(), size_t(n), std::chrono::milliseconds(ms));
+    return all;
+}
+
+// "p1 p2 ... pn " from first to last.
+std::string names(const char* prefix, int first, int last)
+{
+    std::string all;
+    for (int i = first; i <= last; ++i)
+        all += prefix + std::to_string(i) + " ";
+    return all;
+}
+
 TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeWhilePlayersWait)
 {
     using std::chrono::milliseconds;
@@ -179,23 +198,29 @@ TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeWhilePlayersWait)
         const char* what;
         int players;
         milliseconds playerCost;
-        int signUps;
         bool signUpsFirstInFront; // each sign-up's first turn in the front queue, as the service's are
-        milliseconds firstTurnCost, signUpCost;
-        const char* order;
+        milliseconds firstTurnCost;
+        std::vector<milliseconds> signUpCosts; // of each sign-up's turn, in order
+        std::string order;
     } cases[] = {
         // Nothing is known of a sign-up's cost before the first: it goes at
         // once, and the players' time pays for it after. Every later one is
-        // paid for, three times its cost, before it begins.
-        {"alike costs", 8, milliseconds(10), 2, false, {}, milliseconds(10), "s1 p1 p2 p3 p4 p5 p6 s2 p7 p8 "},
-        {"dear sign-ups", 8, milliseconds(1), 2, false, {}, milliseconds(30), "s1 p1 p2 p3 p4 p5 p6 p7 p8 s2 "},
-        {"cheap sign-ups", 4, milliseconds(30), 4, false, {}, milliseconds(10),
-         "s1 p1 p2 s2 p3 s3 p4 s4 "},
+        // paid for, three times what it may cost, before it begins.
+        {"alike costs", 8, milliseconds(10), false, {}, costs({{2, 10}}), "s1 p1 p2 p3 p4 p5 p6 s2 p7 p8 "},
+        {"dear sign-ups", 8, milliseconds(1), false, {}, costs({{2, 30}}), "s1 p1 p2 p3 p4 p5 p6 p7 p8 s2 "},
+        {"cheap sign-ups", 4, milliseconds(30), false, {}, costs({{4, 10}}), "s1 p1 p2 s2 p3 s3 p4 s4 "},
+        // What a sign-up's turn may cost is the dearest yet, however many
+        // cheap ones came since: each cheap one waits for the claim's cost
+        // (and pays back all but its own), and the claim after them begins
+        // on its whole cost, not on theirs.
+        {"a claim after a run of cheap turns", 30, milliseconds(10), false, {}, costs({{1, 30}, {20, 1}, {1, 30}}),
+         "s1 " + names("p", 1, 18) + "s2 p19 s3 s4 s5 p20 s6 s7 s8 p21 s9 s10 s11 s12 p22 s13 s14 s15 p23 s16 s17 s18 "
+         "p24 s19 s20 s21 s22 " + names("p", 25, 30)},
         // A sign-up's first turn costs a key check and a lookup, its back
         // turn a hash and a synced commit: the first turns of twelve, ahead
         // of a player, are the sign-ups' time, and buy none of them a turn
         // ahead of it.
-        {"first turns ahead of a player", 1, milliseconds(20), 12, true, milliseconds(1), milliseconds(500),
+        {"first turns ahead of a player", 1, milliseconds(20), true, milliseconds(1), costs({{12, 500}}),
          "s1? s2? s3? s4? s5? s6? s7? s8? s9? s10? s11? s12? p1 s1 s2 s3 s4 s5 s6 s7 s8 s9 s10 s11 s12 "},
     };
     for (const Case& c : cases) {
@@ -208,8 +233,9 @@ TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeWhilePlayersWait)
         ASSERT_EQ(pool.post(1, 1, holder.job()), WorkPool::Posted::Queued);
         ASSERT_TRUE(holder.holding());
         uint64_t ticket = 10;
-        for (int i = 1; i <= c.signUps; ++i, ++ticket)
-            pool.post(uint32_t(100 + i), ticket, order.job("s" + std::to_string(i), c.signUpCost, c.firstTurnCost, c.signUpsFirstInFront),
+        for (size_t i = 0; i < c.signUpCosts.size(); ++i, ++ticket)
+            pool.post(uint32_t(100 + i), ticket,
+                      order.job("s" + std::to_string(i + 1), c.signUpCosts[i], c.firstTurnCost, c.signUpsFirstInFront),
                       c.signUpsFirstInFront ? WorkPool::Queue::Front : WorkPool::Queue::Back);
         for (int i = 1; i <= c.players; ++i, ++ticket)
             pool.post(uint32_t(200 + i), ticket, order.job("p" + std::to_string(i), c.playerCost));
@@ -219,9 +245,108 @@ TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeWhilePlayersWait)
     }
 }
 
+// The account between two moments of the same pool: a debt is not kept past
+// a moment when no player waits (the sign-ups then kept nobody waiting),
+// and while no sign-up waits the players' time is saved for one turn only.
+// One worker; players' turns of 20 ms, claims of 100 ms.
+TEST(WorkPoolTest, NothingIsOwedPastAMomentNoPlayerWaitsNorSavedWhileNoSignUpWaits)
+{
+    using std::chrono::milliseconds;
+    const milliseconds login(20), claim(100);
+    struct Case {
+        const char* what;
+        int signUpsBefore, playersBefore; // the first moment's, its sign-ups first
+        int signUps, players;             // the second's
+        std::string order;                // of the second
+    } cases[] = {
+        {"a claim no player waited for", 1, 0, 1, 40, names("q", 1, 15) + "s1 " + names("q", 16, 40)},
+        // Run ahead of what was paid (its cost not known yet), then paid
+        // back in part; no player waits at the end of the first moment.
+        {"a claim's debt left when no player waited", 1, 5, 1, 40, names("q", 1, 15) + "s1 " + names("q", 16, 40)},
+        // The players paid for more than one claim while none waited.
+        {"players alone a long while", 1, 40, 3, 40,
+         "s1 " + names("q", 1, 15) + "s2 " + names("q", 16, 30) + "s3 " + names("q", 31, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Order order;
+        WorkPool pool([&order] { return order.clock.now(); });
+        ASSERT_TRUE(pool.start(1, dir.file("pool.db")));
+        uint64_t ticket = 10;
+        auto moment = [&](const char* signUp, int signUps, const char* player, int players) {
+            Holder holder;
+            ASSERT_EQ(pool.post(1, ++ticket, holder.job()), WorkPool::Posted::Queued);
+            ASSERT_TRUE(holder.holding());
+            const size_t before = order.read().size();
+            for (int i = 1; i <= signUps; ++i, ++ticket)
+                pool.post(uint32_t(100 + i), ticket, order.job(signUp + std::to_string(i), claim), WorkPool::Queue::Back);
+            for (int i = 1; i <= players; ++i, ++ticket)
+                pool.post(uint32_t(200 + i), ticket, order.job(player + std::to_string(i), login));
+            holder.let();
+            waitUntil("the moment's jobs to be run", [&] {
+                const std::string now = order.read().substr(before);
+                return size_t(std::count(now.begin(), now.end(), ' ')) == size_t(signUps + players);
+            });
+        };
+        moment("r", c.signUpsBefore, "o", c.playersBefore);
+        const size_t second = order.read().size();
+        moment("s", c.signUps, "q", c.players);
+        EXPECT_EQ(order.read().substr(second), c.order);
+        pool.stop();
+    }
+}
+
+// What the players and the sign-ups had of the workers' time by a moment,
+// the turns still running then counted up to it.
+struct Shares {
+    std::chrono::nanoseconds players{}, signUps{};
+    size_t logins = 0; // whole player turns
+};
+Shares sharesBy(const std::vector<SteppedPool::Ran>& ran, std::chrono::nanoseconds at, std::chrono::milliseconds login)
+{
+    Shares s;
+    for (const SteppedPool::Ran& r : ran) {
+        if (r.from >= at)
+            continue;
+        const std::chrono::nanoseconds took = std::min(r.to, at) - r.from;
+        (r.kind == SteppedPool::Kind::Player ? s.players : s.signUps) += took;
+        s.logins += r.kind == SteppedPool::Kind::Player && took == login;
+    }
+    return s;
+}
+
+// How far the sign-ups' time ran ahead of what the players had paid for,
+// at its worst: at each moment a sign-up's turn began, the sign-ups' turns
+// begun by then, each at its whole cost, less a third of the players' turns
+// ended by then. Turns running side by side all count at once.
+std::chrono::nanoseconds mostAheadOfPay(std::vector<SteppedPool::Ran> ran)
+{
+    std::vector<SteppedPool::Ran> players;
+    for (const SteppedPool::Ran& r : ran)
+        if (r.kind == SteppedPool::Kind::Player)
+            players.push_back(r);
+    std::sort(players.begin(), players.end(), [](const auto& a, const auto& b) { return a.to < b.to; });
+    std::sort(ran.begin(), ran.end(), [](const auto& a, const auto& b) { return a.from < b.from; });
+    std::chrono::nanoseconds begun{}, paid{}, most{};
+    size_t ended = 0;
+    for (const SteppedPool::Ran& r : ran) {
+        if (r.kind != SteppedPool::Kind::SignUp)
+            continue;
+        for (; ended < players.size() && players[ended].to <= r.from; ++ended)
+            paid += players[ended].to - players[ended].from;
+        begun += r.to - r.from;
+        most = std::max(most, begun - paid / 3);
+    }
+    return most;
+}
+
 // Players who always wait beside sign-ups who always wait, at every worker
-// count and for every way a sign-up's turns may cost: the sign-ups get at
-// most a quarter of the time, and no less than about that, and never the last worker.
+// count and for every way a sign-up's turns may cost, cheap ones in runs
+// longer than any the pool might keep in mind included: the sign-ups get at
+// most a quarter of the time, over a short run as over a long one, and no
+// less than about that, never the last worker, and at no moment more claims
+// side by side than the players' time has paid for.
 TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeAtEveryWorkerCount)
 {
     using Turn = SteppedPool::Turn;
@@ -229,6 +354,11 @@ TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeAtEveryWorkerCount)
     using Next = WorkPool::Next;
     using ms = std::chrono::milliseconds;
     const ms claim(100), cheap(1), login(20);
+    auto run = [](size_t n, std::vector<Turn> turns) { return std::vector<std::vector<Turn>>(n, turns); };
+    auto then = [](std::vector<std::vector<Turn>> a, const std::vector<std::vector<Turn>>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     struct Pattern {
         const char* what;
         WorkPool::Queue firstIn;               // where a sign-up's first turn waits
@@ -237,17 +367,19 @@ TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeAtEveryWorkerCount)
         {"every sign-up claims", WorkPool::Queue::Back, {{{claim}}}},
         {"a dropped one and a claim in turn", WorkPool::Queue::Back, {{{cheap}}, {{claim}}}},
         {"three dropped for each claim", WorkPool::Queue::Back, {{{cheap}}, {{cheap}}, {{cheap}}, {{claim}}}},
+        {"twelve dropped, then three claims", WorkPool::Queue::Back, then(run(12, {{cheap}}), run(3, {{claim}}))},
+        {"twenty-four dropped, then seven claims", WorkPool::Queue::Back,
+         then(run(24, {{cheap}}), run(7, {{claim}}))},
         {"probed after a half-close, then claimed", WorkPool::Queue::Back, {{{cheap, Next::Again}, {claim}}}},
         {"first turn among the players, then claimed", WorkPool::Queue::Front, {{{cheap, Next::Back}, {claim}}}},
         {"first turn among the players, probed, then claimed", WorkPool::Queue::Front,
          {{{cheap, Next::Back}, {cheap, Next::Again}, {claim}}}},
     };
-    constexpr int kPlayers = 12, kLoginsEach = 120, kSignUps = 40, kSignUpsEach = 12;
+    constexpr int kPlayers = 12, kLoginsEach = 300, kSignUps = 40, kSignUpsEach = 40;
+    const ms shortRun(2000), longRun(6000);
     for (size_t workers : {1u, 2u, 4u, 8u}) {
         for (const Pattern& p : patterns) {
             SCOPED_TRACE(std::to_string(workers) + " workers, " + p.what);
-            // Long enough that one claim more or less is a small part of the time.
-            const ms horizon = std::max(ms(2000), ms(8000) / int(workers));
             SteppedPool pool(workers);
             ASSERT_TRUE(pool.started());
             for (int i = 0; i < kLoginsEach; ++i)
@@ -256,17 +388,21 @@ TEST(WorkPoolTest, SignUpsGetAQuarterOfTheTimeAtEveryWorkerCount)
             for (int i = 0; i < kSignUpsEach; ++i)
                 for (int a = 0; a < kSignUps; ++a)
                     pool.post(uint32_t(1000 + a), Kind::SignUp, p.cycle[size_t(i + a) % p.cycle.size()], p.firstIn);
-            std::chrono::nanoseconds players{}, signUps{};
-            size_t logins = 0;
-            for (const SteppedPool::Ran& r : pool.runUntil(horizon)) {
-                (r.kind == Kind::Player ? players : signUps) += r.to - r.from;
-                logins += r.kind == Kind::Player && r.to - r.from == login;
+            const std::vector<SteppedPool::Ran> ran = pool.runUntil(longRun);
+            for (ms horizon : {shortRun, longRun}) {
+                SCOPED_TRACE("over " + std::to_string(horizon.count()) + " ms");
+                const Shares s = sharesBy(ran, horizon, login);
+                ASSERT_LT(s.logins, size_t(kPlayers * kLoginsEach)) << "the players waited till the end";
+                // A quarter, but for the claim that may run ahead of what the
+                // players' time has paid yet (the first, of a cost not known).
+                EXPECT_LE(s.signUps, s.players / 3 + claim) << s.signUps.count() << " ns against " << s.players.count();
             }
-            ASSERT_LT(logins, size_t(kPlayers * kLoginsEach)) << "the players waited till the end";
-            // A quarter, but for the claim that may run ahead of what the
-            // players' time has paid yet (the first, of a cost not known).
-            EXPECT_LE(signUps, players / 3 + claim) << signUps.count() << " ns against " << players.count();
-            EXPECT_GE(signUps, players / 4) << "the sign-ups wait as they should not";
+            EXPECT_GE(sharesBy(ran, longRun, login).signUps, sharesBy(ran, longRun, login).players / 4)
+                << "the sign-ups wait as they should not";
+            // At no moment more claims side by side than the players have
+            // paid for: ahead of their pay by the first claim at most, whose
+            // cost nothing told before it ended.
+            EXPECT_LE(mostAheadOfPay(ran), claim) << "sign-ups side by side beyond what the players paid";
             EXPECT_LE(pool.maxSignUpsAtOnce(), std::max<size_t>(1, workers - 1));
         }
     }
