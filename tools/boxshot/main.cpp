@@ -1,23 +1,31 @@
 // boxshot -- shows one of the game's message boxes as the game shows it, and
-// cuts a box out of a virtual display's screen dump: scripts/screenshots uses
-// both to picture the boxes in each language.
+// cuts a box out of a virtual display's screen dump once it is drawn whole:
+// scripts/screenshots uses both to picture the boxes in each language.
 //   boxshot show LANGUAGE CAPTION-KEY TEXT-KEY [question]
-//   boxshot grab SCREEN-DUMP OUT.png
+//   boxshot grab SCREEN-DUMP OUT.png    (waits for one box, drawn whole)
+//   boxshot cleared SCREEN-DUMP         (waits until no box is left)
+// The waits give up, saying what they waited for, after two minutes.
+#include "tools/boxshot/screen_dump.h"
+
 #include "engine/core/app.h"
 #include "engine/graphics/image.h"
+#include "engine/platform/clock.h"
 #include "game/context.h"
 #include "game/texts.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
+
+using BoxShot::Picture;
+
+// How long a wait lasts before it gives up, and how often it looks again.
+constexpr uint32_t kGuardMs = 120'000;
+constexpr uint32_t kLookMs = 50;
 
 // Texts from pack00.bin in the working folder, as the game looks them up.
 int show(const char* language, const char* captionKey, const char* textKey, bool question)
@@ -28,44 +36,54 @@ int show(const char* language, const char* captionKey, const char* textKey, bool
     return 0;
 }
 
-uint32_t big32(const std::string& s, size_t at)
+// Reads the box on the screen until done says it is the one waited for, or
+// the guard passes (false, saying what was waited for).
+bool waitForBox(const char* dumpPath, const char* what, const std::function<bool(const Picture& box)>& done,
+                Picture& box)
 {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-           uint32_t(uint8_t(s[at + 3]));
+    const int64_t start = Platform::counter();
+    for (;;) {
+        Picture screen;
+        std::string error;
+        if (!BoxShot::readScreenDump(dumpPath, screen, error)) {
+            std::fprintf(stderr, "boxshot: %s\n", error.c_str());
+            return false;
+        }
+        Picture now = BoxShot::cutBox(screen);
+        if (done(now)) {
+            box = std::move(now);
+            return true;
+        }
+        if (Platform::counter() - start > int64_t(kGuardMs) * 1000) {
+            std::fprintf(stderr, "boxshot: %s did not come within %u s\n", what, kGuardMs / 1000);
+            return false;
+        }
+        Platform::sleepMs(kLookMs);
+    }
 }
 
-// The window-dump file that the virtual display keeps its screen in (32-bit
-// pixels, blue first); what differs from the black root is cut out.
+// The box once it is drawn whole and two readings in a row agree.
 int grab(const char* dumpPath, const char* outPath)
 {
-    std::ifstream in(dumpPath, std::ios::binary);
-    const std::string dump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (dump.size() < 100 || big32(dump, 44) != 32) {
-        std::fprintf(stderr, "boxshot: %s is no 32-bit screen dump\n", dumpPath);
+    BoxShot::BoxWatch watch;
+    Picture box;
+    if (!waitForBox(dumpPath, "a box drawn whole", [&](const Picture& now) { return watch.settled(now); }, box))
         return 1;
-    }
-    const int w = int(big32(dump, 16)), h = int(big32(dump, 20)), stride = int(big32(dump, 48));
-    const size_t pixels = big32(dump, 0) + size_t(big32(dump, 76)) * 12;
-    if (dump.size() < pixels + size_t(stride) * size_t(h))
-        return 1;
-    auto at = [&](int x, int y) {
-        const size_t p = pixels + size_t(y) * size_t(stride) + size_t(x) * 4;
-        return uint32_t(uint8_t(dump[p + 2])) | uint32_t(uint8_t(dump[p + 1])) << 8 | uint32_t(uint8_t(dump[p])) << 16;
-    };
-    int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (at(x, y) != 0) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y);
-                x1 = std::max(x1, x), y1 = std::max(y1, y);
-            }
     Image out;
-    if (x1 < 0 || !out.create(x1 - x0 + 1, y1 - y0 + 1))
+    if (!out.create(box.width, box.height))
         return 1;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            out.pixels()[(y - y0) * out.width() + (x - x0)] = 0xFF000000u | at(x, y);
+    for (size_t i = 0; i < box.pixels.size(); ++i)
+        out.pixels()[i] = 0xFF000000u | (box.pixels[i] & 0xFF00u) | (box.pixels[i] >> 16 & 0xFFu) |
+                          (box.pixels[i] & 0xFFu) << 16;
     return out.save(outPath, ImageTypePng) ? 0 : 1;
+}
+
+// Waits until the screen shows nothing but its black root: the box before
+// the next one has gone.
+int cleared(const char* dumpPath)
+{
+    Picture box;
+    return waitForBox(dumpPath, "an empty screen", [](const Picture& now) { return now.width == 0; }, box) ? 0 : 1;
 }
 
 } // namespace
@@ -76,7 +94,10 @@ int main(int argc, char** argv)
         return show(argv[2], argv[3], argv[4], argc > 5 && std::strcmp(argv[5], "question") == 0);
     if (argc == 4 && std::strcmp(argv[1], "grab") == 0)
         return grab(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "cleared") == 0)
+        return cleared(argv[2]);
     std::fprintf(stderr, "usage: boxshot show LANGUAGE CAPTION-KEY TEXT-KEY [question]\n"
-                         "       boxshot grab SCREEN-DUMP OUT.png\n");
+                         "       boxshot grab SCREEN-DUMP OUT.png\n"
+                         "       boxshot cleared SCREEN-DUMP\n");
     return 2;
 }
